@@ -1,0 +1,38 @@
+# The two commands of the README (make run, make test) and a few more for developers.
+# Each installs the Debian packages it needs, configures with a CMake preset, builds and runs.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 180
+
+.PHONY: run test build bench fuzz install clean
+
+build:
+	tools/install-deps.sh run
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	build/release/lumikett $(ARGS)
+
+test:
+	tools/install-deps.sh run test
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS)
+
+bench:
+	tools/install-deps.sh run bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	bench/run.sh build/bench
+
+fuzz:
+	tools/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+install: build
+	cmake --install build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,38 @@
+#include "app/bmp_file.h"
+
+#include <cerrno>
+
+#include "codec/image_buffer.h"
+#include "platform/file.h"
+
+namespace app {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+
+void PutLittle(std::uint8_t* bytes, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapInfo,
+                  std::span<const std::uint8_t> pixels, int& error) {
+  error = EINVAL;
+  if (bitmapInfo.size() < gif::kBitmapInfoSize) return false;
+  const std::uint32_t offset = kFileHeaderSize + gif::kBitmapInfoSize;
+  // The decoder bounds pixel arrays at 1 GiB, so the total always fits the 32-bit field.
+  if (pixels.size() > static_cast<std::size_t>(gif::kMaxPixelBytes)) return false;
+  std::uint8_t file_header[kFileHeaderSize] = {'B', 'M'};
+  PutLittle(file_header + 2, offset + static_cast<std::uint32_t>(pixels.size()), 4);  // bfSize
+  PutLittle(file_header + 10, offset, 4);                                             // bfOffBits
+
+  platform::OutputFile file;
+  const bool written = file.Create(path) && file.Write(file_header) &&
+                       file.Write(bitmapInfo.first(gif::kBitmapInfoSize)) && file.Write(pixels) &&
+                       file.Commit();
+  error = written ? 0 : file.error();
+  return written;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace app {
+
+// Writes an image buffer as an uncompressed 8-bit BMP: the 14-byte file header, the whole
+// 1064-byte BITMAPINFO (all 256 palette entries) and the bottom-up padded rows, whole or not
+// at all. False, with errno-style `error` set, when the file cannot be written.
+bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapInfo,
+                  std::span<const std::uint8_t> pixels, int& error);
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#include "app/decode_command.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/bmp_file.h"
+#include "codec/gif_reader.h"
+#include "codec/image_buffer.h"
+
+namespace app {
+
+int RunDecodeCommand(const std::string& input, const std::string& output, std::ostream& errors) {
+  // The same start as Load GIF: a zeroed 256-entry palette that the file's tables overlay.
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels)) {
+    errors << "lumikett: cannot read '" << input << "' as a GIF file\n";
+    return 1;
+  }
+  int error = 0;
+  if (!WriteBmpFile(output, gif::AsBytes(info), pixels, error)) {
+    errors << "lumikett: cannot write '" << output << "': " << std::strerror(error) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

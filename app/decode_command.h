@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace app {
+
+// `lumikett decode IN.gif OUT.bmp`: reads IN exactly as Load GIF does and writes the image
+// buffer as an 8-bit BMP. Returns the exit status; on failure one line goes to `errors` and
+// OUT is neither created nor changed.
+int RunDecodeCommand(const std::string& input, const std::string& output, std::ostream& errors);
+
+}  // namespace app

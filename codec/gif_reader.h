@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace gif {
+
+// Reads the first image of a GIF87a or GIF89a file into the image buffer. The global colour
+// table goes into bitmapInfo's palette, then the decoder fills the header, lays any local
+// table over it and replaces `pixels`. Extensions before the image are skipped; nothing
+// after its data is read. False for a file that cannot be opened, is not a GIF, has no
+// image, or that the decoder refuses; what the palette holds then is not defined.
+bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
+                 std::vector<std::uint8_t>& pixels);
+
+}  // namespace gif

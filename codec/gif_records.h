@@ -1,0 +1,62 @@
+// The fixed records of a GIF file. On disk each is its fields in order with nothing between
+// them, 16-bit fields little-endian; they are read and written field by field, so the
+// in-memory layout never matters.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/byte_stream.h"
+
+namespace gif {
+
+inline constexpr std::uint8_t kExtensionIntroducer = 0x21;  // '!'
+inline constexpr std::uint8_t kImageSeparator = 0x2C;       // ','
+inline constexpr std::uint8_t kTrailer = 0x3B;              // ';'
+inline constexpr std::uint8_t kBlockTerminator = 0x00;
+inline constexpr std::uint8_t kColourTablePresent = 0x80;   // either descriptor's Flags
+inline constexpr std::uint8_t kInterlaced = 0x40;           // image descriptor's Flags
+inline constexpr std::uint8_t kColourTableSizeCode = 0x07;  // a table holds 2^(code+1) entries
+
+inline constexpr int ColourTableEntries(std::uint8_t flags) {
+  return 2 << (flags & kColourTableSizeCode);
+}
+
+struct GifHeader {
+  std::array<std::uint8_t, 3> Signature;  // "GIF"
+  std::array<std::uint8_t, 3> Version;    // "87a" written; "87a" or "89a" read
+};
+
+struct GifScreenDescriptor {
+  std::uint16_t Width;
+  std::uint16_t Height;
+  std::uint8_t Flags;
+  std::uint8_t BackgroundIndex;
+  std::uint8_t AspectRatio;
+};
+
+struct GifImageDescriptor {
+  std::uint16_t Left;
+  std::uint16_t Top;
+  std::uint16_t Width;
+  std::uint16_t Height;
+  std::uint8_t Flags;
+};
+
+inline constexpr std::size_t kGifHeaderSize = 6;
+inline constexpr std::size_t kScreenDescriptorSize = 7;
+inline constexpr std::size_t kImageDescriptorSize = 9;
+
+void ReadRecord(platform::ByteSource& file, GifHeader& header);
+void ReadRecord(platform::ByteSource& file, GifScreenDescriptor& screen);
+void ReadRecord(platform::ByteSource& file, GifImageDescriptor& image);
+bool WriteRecord(platform::ByteSink& file, const GifHeader& header);
+bool WriteRecord(platform::ByteSink& file, const GifScreenDescriptor& screen);
+bool WriteRecord(platform::ByteSink& file, const GifImageDescriptor& image);
+
+// Reads size bytes and the sub-blocks they announce, up to and including the 0 that ends
+// the chain. Missing bytes read as 0, so a truncated file ends the chain.
+void SkipSubBlocks(platform::ByteSource& file);
+
+}  // namespace gif

@@ -1,0 +1,329 @@
+#include "codec/lzw_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "codec/code_tables.h"
+#include "codec/image_buffer.h"
+
+namespace gif {
+namespace {
+
+constexpr int kTableSize = 4097;  // codes 0..4095 can be read; one spare entry
+constexpr int kMaxCodeWidth = 12;
+constexpr int kFullTable = 1 << kMaxCodeWidth;  // once NextCode reaches it, nothing more is stored
+constexpr int kMaxMinCodeSize = 11;             // ClearCode must stay a 12-bit code
+
+// The string table. Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e];
+// CodeDepth[e] is its length minus one, so a string can be assembled back to front in one
+// walk of its prefix chain. Root codes are never stored: their depth stays 0.
+struct StringTable {
+  std::array<std::int16_t, kTableSize> CodePrefix;
+  std::array<std::int16_t, kTableSize> CodeDepth;
+  std::array<std::uint8_t, kTableSize> CodeSuffix;
+  std::array<std::uint8_t, kTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
+};
+
+// Takes codes out of the data sub-blocks, least significant bit first. The payloads of
+// several whole sub-blocks sit side by side in one buffer so that most refills are a single
+// 8-byte load; only the sub-block size bytes stand between them in the file.
+class CodeReader {
+ public:
+  explicit CodeReader(platform::ByteSource& file) : file_(file) {}
+
+  // False at the block terminator (or the end of the file): decoding is over.
+  bool ReadCode(std::int32_t width, std::int32_t& code) {
+    if (BitCount < width && !Refill(width)) return false;
+    code = static_cast<std::int32_t>(BitBuffer & static_cast<std::uint32_t>(BitMask[width]));
+    BitBuffer >>= width;
+    BitCount -= width;
+    return true;
+  }
+
+  // Reads on to the terminator that ends the image data, unless it has been read already.
+  void SkipRest() {
+    if (!terminated_) SkipSubBlocks(file_);
+    terminated_ = true;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 8 * 255;
+
+  bool Refill(std::int32_t width) {
+    while (BitCount < width) {
+      const std::size_t available = end_ - position_;
+      if (available >= 8) {
+        // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
+        // on the next refill changes nothing.
+        std::uint64_t word;
+        std::memcpy(&word, buffer_ + position_, 8);
+        BitBuffer |= word << BitCount;
+        const std::int32_t taken = (63 - BitCount) >> 3;
+        position_ += static_cast<std::size_t>(taken);
+        BitCount += taken * 8;
+      } else if (available > 0) {
+        BitBuffer |= std::uint64_t{buffer_[position_++]} << BitCount;
+        BitCount += 8;
+      } else if (!LoadSubBlocks()) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Called with every loaded byte taken: reads whole sub-blocks, each with one read.
+  bool LoadSubBlocks() {
+    position_ = end_ = 0;
+    while (!terminated_ && end_ + 255 <= kCapacity) {
+      const std::uint8_t size = file_.ReadByte();
+      if (size == kBlockTerminator) {
+        terminated_ = true;
+        break;
+      }
+      file_.Read({buffer_ + end_, size});
+      end_ += size;
+    }
+    return end_ > 0;
+  }
+
+  platform::ByteSource& file_;
+  bool terminated_ = false;  // the block terminator has been read
+  std::uint64_t BitBuffer = 0;
+  std::int32_t BitCount = 0;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  std::uint8_t buffer_[kCapacity];
+};
+
+// Where the decoded pixels go: picture rows top to bottom (memory rows bottom-up), or the
+// four interlace passes. Knows when the last row is complete.
+class PixelWalk {
+ public:
+  PixelWalk(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
+            bool interlaced)
+      : pixels_(pixels), width_(width), height_(height), stride_(stride), interlaced_(interlaced) {
+    row_start_ = RowAddress(0);
+  }
+
+  std::int32_t room() const { return width_ - column_; }
+  std::uint8_t* cursor() const { return row_start_ + column_; }
+
+  // After `count` bytes (at most room()) have been put at cursor(). False once every row is
+  // complete, which ends decoding.
+  bool Advance(std::int32_t count) {
+    column_ += count;
+    return column_ < width_ || NextRow();
+  }
+
+  // Copies a string that may run over row ends; the part past the last row is dropped.
+  bool Put(const std::uint8_t* string, std::int32_t length) {
+    while (length >= room()) {
+      const std::int32_t part = room();
+      std::memcpy(cursor(), string, static_cast<std::size_t>(part));
+      string += part;
+      length -= part;
+      if (!NextRow()) return false;
+    }
+    std::memcpy(cursor(), string, static_cast<std::size_t>(length));
+    column_ += length;
+    return true;
+  }
+
+ private:
+  std::uint8_t* RowAddress(std::int32_t row) const {
+    return pixels_ + (height_ - 1 - row) * stride_;
+  }
+
+  bool NextRow() {
+    column_ = 0;
+    if (!interlaced_) {
+      if (++row_ == height_) return false;
+      row_start_ -= stride_;
+      return true;
+    }
+    row_ += InterlaceStep[pass_];
+    while (row_ >= height_) {
+      ++pass_;
+      row_ = InterlaceStart[pass_];
+      if (InterlaceStep[pass_] == 0) return false;
+    }
+    row_start_ = RowAddress(row_);
+    return true;
+  }
+
+  std::uint8_t* const pixels_;
+  const std::int32_t width_;
+  const std::int32_t height_;
+  const std::int64_t stride_;
+  const bool interlaced_;
+  std::uint8_t* row_start_;
+  std::int32_t column_ = 0;  // pixels already written in the current row
+  std::int32_t row_ = 0;     // picture row, 0 = top
+  std::int32_t pass_ = 0;    // 0..4
+};
+
+// Decodes the code stream into `walk` until the end code, the block terminator, a code
+// that cannot start a string after a clear code, or the last row.
+void DecodeCodeStream(CodeReader& reader, PixelWalk& walk, StringTable& table,
+                      std::int32_t MinCodeSize) {
+  const std::int32_t ClearCode = 1 << MinCodeSize;
+  const std::int32_t EndCode = ClearCode + 1;
+  std::int32_t CodeWidth = MinCodeSize + 1;  // MinCodeSize+1..12
+  std::int32_t CodeLimit = 1 << CodeWidth;
+  std::int32_t NextCode = EndCode + 1;  // EndCode+1..4096
+
+  // Only the entries stored since the last reset can differ from 0, so only they are
+  // cleared: a stream of nothing but clear codes then costs as little as its size.
+  const auto ResetCodeTable = [&] {
+    const std::size_t stored = static_cast<std::size_t>(NextCode - (EndCode + 1));
+    std::memset(&table.CodePrefix[EndCode + 1], 0, stored * sizeof(std::int16_t));
+    std::memset(&table.CodeDepth[EndCode + 1], 0, stored * sizeof(std::int16_t));
+    std::memset(&table.CodeSuffix[EndCode + 1], 0, stored);
+    CodeWidth = MinCodeSize + 1;
+    NextCode = EndCode + 1;
+    CodeLimit = 1 << CodeWidth;
+  };
+
+  std::int32_t code;
+  if (!reader.ReadCode(CodeWidth, code)) return;
+  // A stream should begin with a clear code; one that does not is decoded as if it had.
+  for (;;) {
+    // Expecting a first code: a run of clear codes costs one reset.
+    if (code == ClearCode) {
+      ResetCodeTable();
+      do {
+        if (!reader.ReadCode(CodeWidth, code)) return;
+      } while (code == ClearCode);
+    }
+    if (code >= EndCode) return;
+    // A root code; it starts the string table anew and stores no entry.
+    *walk.cursor() = static_cast<std::uint8_t>(code);
+    if (!walk.Advance(1)) return;
+    std::int32_t previous = code;
+
+    for (;;) {
+      if (!reader.ReadCode(CodeWidth, code)) return;
+      if (code == ClearCode) break;
+      if (code == EndCode) return;
+
+      // A code not yet in the table is the previous string followed by its own first byte.
+      const bool known = code < NextCode;
+      std::int32_t c = known ? code : previous;
+      const std::int32_t depth = table.CodeDepth[c];
+      const std::int32_t length = depth + 1 + (known ? 0 : 1);
+      std::uint8_t first;
+      if (length <= walk.room()) {
+        // The usual case: assemble the string straight into its row, back to front.
+        std::uint8_t* const out = walk.cursor();
+        for (std::int32_t i = depth; i > 0; --i) {
+          out[i] = table.CodeSuffix[c];
+          c = table.CodePrefix[c];
+        }
+        first = out[0] = static_cast<std::uint8_t>(c);
+        if (!known) out[length - 1] = first;
+        if (!walk.Advance(length)) return;
+      } else {
+        std::uint8_t* const out = table.StringBuffer.data();
+        for (std::int32_t i = depth; i > 0; --i) {
+          out[i] = table.CodeSuffix[c];
+          c = table.CodePrefix[c];
+        }
+        first = out[0] = static_cast<std::uint8_t>(c);
+        if (!known) out[length - 1] = first;
+        if (!walk.Put(out, length)) return;
+      }
+
+      // With a full table, decoding goes on with the table as it is until a clear code.
+      if (NextCode < kFullTable) {
+        table.CodeSuffix[NextCode] = first;
+        table.CodePrefix[NextCode] = static_cast<std::int16_t>(previous);
+        table.CodeDepth[NextCode] = static_cast<std::int16_t>(table.CodeDepth[previous] + 1);
+        ++NextCode;
+        // One entry behind the encoder, so >= here where the encoder tests >.
+        if (NextCode >= CodeLimit && CodeWidth < kMaxCodeWidth) {
+          ++CodeWidth;
+          CodeLimit *= 2;
+        }
+      }
+      previous = code;
+    }
+  }
+}
+
+}  // namespace
+
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
+                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels) {
+  if (!TablesReady) InitGifTables();
+
+  // The caller's record must hold at least the header it claims.
+  if (bitmapInfo.data() == nullptr || bitmapInfo.size() < 4) return false;
+  std::uint32_t header_size;
+  std::memcpy(&header_size, bitmapInfo.data(), 4);
+  if (header_size != kBitmapInfoHeaderSize || bitmapInfo.size() < kBitmapInfoHeaderSize) return false;
+
+  // Work on a private copy; the caller's record changes only once nothing can refuse.
+  BitmapInfo info;
+  std::memset(&info, 0, sizeof info);
+  const std::size_t record_size = std::min(bitmapInfo.size(), kBitmapInfoSize);
+  std::memcpy(&info, bitmapInfo.data(), record_size);
+
+  ReadRecord(file, imageDescriptor);
+
+  if (imageDescriptor.Flags & kColourTablePresent) {
+    const int entries = ColourTableEntries(imageDescriptor.Flags);
+    if (bitmapInfo.size() < kBitmapInfoHeaderSize + entries * sizeof(RgbQuad)) return false;
+    std::uint8_t table[3 * kPaletteEntries];
+    file.Read({table, static_cast<std::size_t>(3 * entries)});
+    for (int i = 0; i < entries; ++i) {
+      info.bmiColors[i].rgbRed = table[3 * i];
+      info.bmiColors[i].rgbGreen = table[3 * i + 1];
+      info.bmiColors[i].rgbBlue = table[3 * i + 2];
+    }
+  }
+
+  BitmapInfoHeader& header = info.bmiHeader;
+  header.biWidth = imageDescriptor.Width;  // unsigned 16-bit: up to 65535
+  header.biHeight = imageDescriptor.Height;
+  header.biPlanes = 1;
+  header.biBitCount = 8;
+  header.biCompression = 0;
+  const std::int64_t stride = RowStride(header.biWidth, 8);
+  const std::int64_t size_image = stride * header.biHeight;
+  if (size_image > kMaxPixelBytes) return false;
+  header.biSizeImage = static_cast<std::uint32_t>(size_image);
+
+  // The code size byte follows directly; it is read here so that a size the string table
+  // cannot hold is refused before the caller's buffers change.
+  const std::int32_t MinCodeSize = file.ReadByte();
+  if (MinCodeSize > kMaxMinCodeSize) return false;
+
+  std::unique_ptr<StringTable> table;
+  try {
+    table = std::make_unique<StringTable>();  // value-initialised: all entries 0
+    if (pixels.capacity() >= static_cast<std::size_t>(size_image)) {
+      pixels.assign(static_cast<std::size_t>(size_image), 0);
+    } else {
+      std::vector<std::uint8_t> fresh(static_cast<std::size_t>(size_image));
+      pixels.swap(fresh);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::memcpy(bitmapInfo.data(), &info, record_size);
+  // From here on the result is true: damaged data decodes as far as it goes.
+
+  CodeReader reader(file);
+  if (header.biWidth > 0 && header.biHeight > 0) {
+    PixelWalk walk(pixels.data(), header.biWidth, header.biHeight, stride,
+                   (imageDescriptor.Flags & kInterlaced) != 0);
+    DecodeCodeStream(reader, walk, *table, MinCodeSize);
+  }
+  reader.SkipRest();
+  return true;
+}
+
+}  // namespace gif

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "codec/gif_records.h"
+#include "platform/byte_stream.h"
+
+namespace gif {
+
+// Reads one image of a GIF file, from its image descriptor to the block terminator that
+// ends its data, into the image buffer. `file` is positioned just after the image separator;
+// after a true result it is just after the terminator.
+//
+// bitmapInfo is the caller's header-and-palette record (biSize must be 40; the palette holds
+// the global colour table). The decoder fills the header, lays a local colour table over the
+// first palette entries, and replaces `pixels` with biSizeImage bytes of bottom-up rows.
+// Damaged data decodes as far as it goes and still gives true. False only when the record is
+// unusable, the image cannot be held (over 1 GiB of pixels, or no memory), or the minimum
+// code size is above 11; then bitmapInfo and pixels are as they were.
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
+                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels);
+
+}  // namespace gif

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "codec/gif_records.h"
+#include "platform/byte_stream.h"
+
+namespace gif {
+
+// Writes the image part of a GIF file from an 8-bit image buffer: the image descriptor, a
+// local colour table when one is needed, the minimum code size, the LZW code stream in
+// sub-blocks and the block terminator. `file` is positioned just after the image separator.
+//
+// bitmapInfo and pixels are the caller's image buffer as bytes; they are only read, and only
+// as far as the checks found them long enough. On a failed check nothing is written and
+// imageDescriptor is unchanged; on a failed write the call ends false at once. The encoder
+// sets imageDescriptor's Width and Height, and its Flags when it writes a local table.
+bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const std::uint8_t> pixels,
+                    platform::ByteSink& file, GifImageDescriptor& imageDescriptor,
+                    const GifScreenDescriptor& screenDescriptor);
+
+}  // namespace gif

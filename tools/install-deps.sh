@@ -1,0 +1,42 @@
+#!/bin/sh
+# Installs the Debian packages a make target needs, and only those missing.
+# Usage: tools/install-deps.sh run|test|bench|fuzz ...
+set -eu
+
+packages_for() {
+  case "$1" in
+    run)   echo "cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei" ;;
+    test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick
+                python3 python3-pil python3-skimage clang libclang-rt-14-dev" ;;
+    bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;
+    fuzz)  echo "clang libclang-rt-14-dev" ;;
+    *) echo "unknown dependency group: $1" >&2; exit 2 ;;
+  esac
+}
+
+wanted=""
+for group in "$@"; do
+  wanted="$wanted $(packages_for "$group")"
+done
+
+missing=""
+for p in $wanted; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    case " $missing " in *" $p "*) ;; *) missing="$missing $p" ;; esac
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing missing Debian packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  echo "Please install as root: apt-get install$missing" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get update -qq
+# shellcheck disable=SC2086
+$as_root apt-get install -y -qq --no-install-recommends $missing
