@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +45,20 @@ class MemorySource final : public ByteSource {
  private:
   std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;
+};
+
+// A sink that appends to a byte vector (tests, fuzzers, benchmarks).
+class MemorySink final : public ByteSink {
+ public:
+  bool Write(std::span<const std::uint8_t> bytes) override {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  void clear() { bytes_.clear(); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace platform

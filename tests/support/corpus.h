@@ -1,0 +1,52 @@
+// The shared GIF corpus and small file-system helpers for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codec/image_buffer.h"
+
+namespace testing_support {
+
+// ../shared beside the checkout, as the build found it.
+std::string SharedDir();
+std::string CorpusDir();
+
+// One line of expected.tsv: what a correct reader yields for a corpus file.
+struct ExpectedRow {
+  std::string path;  // relative to CorpusDir()
+  bool ok = false;   // false: the reader must refuse the file
+  int width = 0;
+  int height = 0;
+  bool interlaced = false;
+  std::string index_sha256;    // top-down rows of exactly `width` bytes
+  std::string palette_sha256;  // 768 bytes of RGB, 256 entries
+};
+std::vector<ExpectedRow> ReadExpected();
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool FileExists(const std::string& path);
+
+// The picture rows of an image buffer, top row first, without padding.
+std::vector<std::uint8_t> TopDownRows(const gif::BitmapInfo& info, const std::vector<std::uint8_t>& pixels);
+// The palette as 256 RGB triples.
+std::vector<std::uint8_t> PaletteRgb(const gif::BitmapInfo& info);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,138 @@
+#include "tests/support/gif_builder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "codec/gif_records.h"
+#include "codec/lzw_encoder.h"
+#include "platform/byte_stream.h"
+
+namespace testing_support {
+
+Bytes PackCodes(const std::vector<Code>& codes) {
+  Bytes out;
+  std::uint32_t buffer = 0;
+  int count = 0;
+  for (const Code& code : codes) {
+    buffer |= static_cast<std::uint32_t>(code.value) << count;
+    count += code.width;
+    while (count >= 8) {
+      out.push_back(static_cast<std::uint8_t>(buffer));
+      buffer >>= 8;
+      count -= 8;
+    }
+  }
+  if (count > 0) out.push_back(static_cast<std::uint8_t>(buffer));
+  return out;
+}
+
+Bytes SubBlocks(std::span<const std::uint8_t> data, std::size_t block_size) {
+  Bytes out;
+  for (std::size_t at = 0; at < data.size(); at += block_size) {
+    const std::size_t size = std::min(block_size, data.size() - at);
+    out.push_back(static_cast<std::uint8_t>(size));
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+               data.begin() + static_cast<std::ptrdiff_t>(at + size));
+  }
+  out.push_back(0);
+  return out;
+}
+
+GifBuilder& GifBuilder::Header(const std::string& six_letters) {
+  bytes_.insert(bytes_.end(), six_letters.begin(), six_letters.end());
+  return *this;
+}
+
+GifBuilder& GifBuilder::Screen(std::uint16_t width, std::uint16_t height, std::uint8_t flags) {
+  bytes_.insert(bytes_.end(), {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                               static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
+                               flags, 0, 0});
+  return *this;
+}
+
+GifBuilder& GifBuilder::ColourTable(int entries, int seed) {
+  for (int i = 0; i < entries; ++i) {
+    bytes_.insert(bytes_.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                 static_cast<std::uint8_t>(i * 7 + seed)});
+  }
+  return *this;
+}
+
+GifBuilder& GifBuilder::Extension(std::uint8_t label, const std::vector<Bytes>& sub_blocks) {
+  bytes_.insert(bytes_.end(), {gif::kExtensionIntroducer, label});
+  for (const Bytes& block : sub_blocks) {
+    bytes_.push_back(static_cast<std::uint8_t>(block.size()));
+    bytes_.insert(bytes_.end(), block.begin(), block.end());
+  }
+  bytes_.push_back(0);
+  return *this;
+}
+
+GifBuilder& GifBuilder::Image(std::uint16_t width, std::uint16_t height, std::uint8_t flags) {
+  bytes_.insert(bytes_.end(), {gif::kImageSeparator, 0, 0, 0, 0, static_cast<std::uint8_t>(width),
+                               static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(height),
+                               static_cast<std::uint8_t>(height >> 8), flags});
+  return *this;
+}
+
+GifBuilder& GifBuilder::ImageData(std::uint8_t min_code_size, std::span<const std::uint8_t> code_bytes,
+                                  std::size_t block_size) {
+  bytes_.push_back(min_code_size);
+  const Bytes blocks = SubBlocks(code_bytes, block_size);
+  bytes_.insert(bytes_.end(), blocks.begin(), blocks.end());
+  return *this;
+}
+
+GifBuilder& GifBuilder::Raw(std::span<const std::uint8_t> bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+GifBuilder& GifBuilder::Trailer() {
+  bytes_.push_back(gif::kTrailer);
+  return *this;
+}
+
+void ToImageBuffer(const Indices& picture, gif::BitmapInfo& info, Bytes& pixels) {
+  info = gif::EmptyBitmapInfo();
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = picture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 8;
+  const std::int64_t stride = gif::RowStride(picture.width, 8);
+  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(stride * picture.height);
+  for (int i = 0; i < gif::kPaletteEntries; ++i) {
+    info.bmiColors[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
+                         static_cast<std::uint8_t>(255 - i), 0};
+  }
+  pixels.assign(info.bmiHeader.biSizeImage, 0);
+  for (int y = 0; y < picture.height; ++y) {
+    std::copy_n(picture.rows.begin() + static_cast<std::ptrdiff_t>(y) * picture.width, picture.width,
+                pixels.begin() + (picture.height - 1 - y) * stride);
+  }
+}
+
+Bytes EncodeToGifFile(const Indices& picture, bool interlaced) {
+  gif::BitmapInfo info;
+  Bytes pixels;
+  ToImageBuffer(picture, info, pixels);
+  platform::MemorySink sink;
+  GifBuilder framing;
+  framing.Header("GIF87a").Screen(static_cast<std::uint16_t>(picture.width),
+                                  static_cast<std::uint16_t>(picture.height), 0xF7);
+  for (const gif::RgbQuad& entry : info.bmiColors) {
+    framing.Raw(Bytes{entry.rgbRed, entry.rgbGreen, entry.rgbBlue});
+  }
+  framing.Raw(Bytes{gif::kImageSeparator});
+  sink.Write(framing.bytes());
+  gif::GifImageDescriptor image{};
+  image.Flags = interlaced ? gif::kInterlaced : 0;
+  const gif::GifScreenDescriptor screen{0, 0, 0xF7, 0, 0};
+  if (!gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen)) {
+    throw std::runtime_error("EncodeGifImage refused a test picture");
+  }
+  sink.WriteByte(gif::kTrailer);
+  return sink.bytes();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,61 @@
+// Building GIF bytes by hand for tests: LZW codes packed at chosen widths, sub-blocks, and
+// whole files block by block.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codec/image_buffer.h"
+
+namespace testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Code {
+  int value;
+  int width;  // bits
+};
+
+// Packs codes least significant bit first, as GIF does; the last byte is zero-padded.
+Bytes PackCodes(const std::vector<Code>& codes);
+
+// Cuts `data` into sub-blocks of at most `block_size` bytes and adds the terminator.
+Bytes SubBlocks(std::span<const std::uint8_t> data, std::size_t block_size = 255);
+
+class GifBuilder {
+ public:
+  GifBuilder& Header(const std::string& six_letters = "GIF89a");
+  GifBuilder& Screen(std::uint16_t width, std::uint16_t height, std::uint8_t flags);
+  // `entries` RGB triples, entry i = (i, 255 - i, i * 7 + seed) so that tables differ.
+  GifBuilder& ColourTable(int entries, int seed = 0);
+  GifBuilder& Extension(std::uint8_t label, const std::vector<Bytes>& sub_blocks);
+  // The image separator and descriptor.
+  GifBuilder& Image(std::uint16_t width, std::uint16_t height, std::uint8_t flags);
+  // The minimum code size, then the code bytes as sub-blocks and the terminator.
+  GifBuilder& ImageData(std::uint8_t min_code_size, std::span<const std::uint8_t> code_bytes,
+                        std::size_t block_size = 255);
+  GifBuilder& Raw(std::span<const std::uint8_t> bytes);
+  GifBuilder& Trailer();
+
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+// A picture as palette indices, top row first, `width` bytes a row.
+struct Indices {
+  int width = 0;
+  int height = 0;
+  Bytes rows;
+};
+
+// The picture as an image buffer: a zeroed 256-entry palette and bottom-up padded rows.
+void ToImageBuffer(const Indices& picture, gif::BitmapInfo& info, Bytes& pixels);
+
+// A whole GIF87a file as the writer lays it out, with the image part from EncodeGifImage.
+Bytes EncodeToGifFile(const Indices& picture, bool interlaced = false);
+
+}  // namespace testing_support
