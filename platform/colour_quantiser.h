@@ -1,0 +1,23 @@
+// Reducing a true-colour picture to a palette of at most 256 colours, for saving as GIF.
+// Plain C++: the Qt side hands it rows of 32-bit pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct QuantisedImage {
+  std::vector<std::uint32_t> palette;  // 0xFFRRGGBB, 1..256 entries
+  std::vector<std::uint8_t> indices;   // width * height, top row first, no padding
+};
+
+// `pixels` holds `height` rows of `width` pixels, 0xAARRGGBB as QImage::Format_RGB32 and
+// Format_ARGB32 hold them (alpha ignored), rows `stride_in_pixels` apart. A picture of at
+// most 256 distinct colours comes back without loss: exactly its colours, in the order they
+// first appear. Any other gets an adaptive palette, without dithering. Deterministic.
+QuantisedImage QuantiseColours(const std::uint32_t* pixels, int width, int height,
+                               std::ptrdiff_t stride_in_pixels);
+
+}  // namespace platform
