@@ -26,7 +26,11 @@ bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
   // access, creates nothing, and shares the file with readers only.
   platform::InputFile file;
   if (!file.Open(path)) return false;
+  return ReadGifStream(file, bitmapInfo, pixels);
+}
 
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
+                   std::vector<std::uint8_t>& pixels) {
   GifHeader header;
   ReadRecord(file, header);
   if (!MatchesIgnoringCase(header.Signature, "gif")) return false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_stream.h"
+
 namespace gif {
 
 // Reads the first image of a GIF87a or GIF89a file into the image buffer. The global colour
@@ -14,5 +16,10 @@ namespace gif {
 // image, or that the decoder refuses; what the palette holds then is not defined.
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
                  std::vector<std::uint8_t>& pixels);
+
+// The same read from a stream already open at the file's first byte (the reader's work
+// once the file is open; tests, fuzzers and benchmarks feed it bytes from memory).
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
+                   std::vector<std::uint8_t>& pixels);
 
 }  // namespace gif
