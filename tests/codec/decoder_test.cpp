@@ -1,0 +1,192 @@
+// How the decoder treats its caller's buffers, unusual sizes and damaged or unusual streams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "codec/lzw_decoder.h"
+#include "platform/byte_stream.h"
+#include "tests/codec/test_helpers.h"
+
+namespace codec_tests {
+namespace {
+
+Bytes Part(const Bytes& descriptor, const Bytes& data) {
+  Bytes part = descriptor;
+  part.insert(part.end(), data.begin(), data.end());
+  return part;
+}
+
+// A buffer the caller filled with recognisable bytes, to see what a call changed.
+struct CallerBuffers {
+  gif::BitmapInfo info;
+  Bytes pixels{1, 2, 3};
+  CallerBuffers() {
+    std::memset(&info, 0xA5, sizeof info);
+    info.bmiHeader.biSize = 40;
+  }
+};
+
+TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWere) {
+  struct Case {
+    const char* reason;
+    Bytes part;
+    std::size_t record_size = gif::kBitmapInfoSize;
+    std::uint32_t biSize = 40;
+  };
+  const Case cases[] = {
+      {"biSize is not 40", Part(Descriptor(1, 1), RootCodeImageData({1})), gif::kBitmapInfoSize, 44},
+      {"a record too short for its header", Part(Descriptor(1, 1), RootCodeImageData({1})), 39},
+      {"a record too short for the local table it must take", Part(Descriptor(1, 1, 0x87), Bytes(768, 9)), 40 + 1020},
+      {"a minimum code size above 11", Part(Descriptor(1, 1), RootCodeImageData({1}, 12))},
+      {"65535 x 65535 pixels: 4 GiB", Part(Descriptor(65535, 65535), RootCodeImageData({1}))},
+      {"just over 1 GiB of pixels", Part(Descriptor(65535, 16385), RootCodeImageData({1}))},
+  };
+  for (const Case& c : cases) {
+    CallerBuffers caller;
+    caller.info.bmiHeader.biSize = c.biSize;
+    const gif::BitmapInfo before = caller.info;
+    platform::MemorySource source(c.part);
+    gif::GifImageDescriptor image{};
+    const std::span<std::uint8_t> record = gif::AsBytes(caller.info).first(c.record_size);
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels)) << c.reason;
+    EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
+    EXPECT_EQ(caller.pixels, (Bytes{1, 2, 3})) << c.reason;
+  }
+}
+
+TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
+  CallerBuffers caller;
+  caller.info.bmiHeader.biSize = 12;
+  const Bytes part = Part(Descriptor(1, 1), RootCodeImageData({1}));
+  platform::MemorySource source(part);
+  gif::GifImageDescriptor image{};
+  EXPECT_FALSE(gif::DecodeGifImage(source, image, gif::AsBytes(caller.info), caller.pixels));
+  EXPECT_EQ(source.position(), 0u);
+  gif::BitmapInfo* none = nullptr;
+  EXPECT_FALSE(gif::DecodeGifImage(source, image, {reinterpret_cast<std::uint8_t*>(none), 0}, caller.pixels));
+}
+
+TEST(Decoder, FillsTheHeaderAndKeepsTheCallersOtherFields) {
+  CallerBuffers caller;
+  const Bytes part = Part(Descriptor(5, 3), RootCodeImageData({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  platform::MemorySource source(part);
+  gif::GifImageDescriptor image{};
+  ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(caller.info), caller.pixels));
+  const gif::BitmapInfoHeader& h = caller.info.bmiHeader;
+  EXPECT_EQ(h.biWidth, 5);
+  EXPECT_EQ(h.biHeight, 3);
+  EXPECT_EQ(h.biPlanes, 1);
+  EXPECT_EQ(h.biBitCount, 8);
+  EXPECT_EQ(h.biCompression, 0u);
+  EXPECT_EQ(h.biSizeImage, 24u);
+  EXPECT_EQ(h.biClrUsed, 0xA5A5A5A5u);  // the caller's, untouched
+  EXPECT_EQ(image.Width, 5);
+  EXPECT_EQ(image.Height, 3);
+  // The top picture row is the last one in memory; padding bytes are 0.
+  const Bytes want{11, 12, 13, 14, 15, 0, 0, 0, 6, 7, 8, 9, 10, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0};
+  EXPECT_EQ(Hex(caller.pixels), Hex(want));
+}
+
+TEST(Decoder, LocalTableOverlaysOnlyItsEntries) {
+  CallerBuffers caller;
+  Bytes part = Descriptor(1, 1, 0x81);  // 4 entries
+  const Bytes table{10, 11, 12, 20, 21, 22, 30, 31, 32, 40, 41, 42};
+  part.insert(part.end(), table.begin(), table.end());
+  const Bytes data = RootCodeImageData({3});
+  part.insert(part.end(), data.begin(), data.end());
+  gif::BitmapInfo before = caller.info;
+  platform::MemorySource source(part);
+  gif::GifImageDescriptor image{};
+  ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(caller.info), caller.pixels));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(caller.info.bmiColors[i].rgbRed, table[3 * i]);
+    EXPECT_EQ(caller.info.bmiColors[i].rgbGreen, table[3 * i + 1]);
+    EXPECT_EQ(caller.info.bmiColors[i].rgbBlue, table[3 * i + 2]);
+    EXPECT_EQ(caller.info.bmiColors[i].rgbReserved, 0xA5);
+  }
+  EXPECT_EQ(std::memcmp(&before.bmiColors[4], &caller.info.bmiColors[4], 252 * 4), 0);
+  EXPECT_EQ(source.position(), part.size());
+}
+
+// Streams that end decoding early or late; in every case the decoder reads on to the
+// terminator and no further.
+TEST(Decoder, ReadsExactlyToTheTerminator) {
+  struct Case {
+    const char* reason;
+    Bytes descriptor;
+    Bytes data;
+    Bytes rows;
+  };
+  // Codes 256, 1, 2, 3, 257 cut into one-byte sub-blocks, with more codes after the end code.
+  const Bytes stream = testing_support::PackCodes({{256, 9}, {1, 9}, {2, 9}, {3, 9}, {257, 9}, {4, 9}, {5, 9}});
+  Bytes tiny_blocks{8};
+  const Bytes blocks = testing_support::SubBlocks(stream, 1);
+  tiny_blocks.insert(tiny_blocks.end(), blocks.begin(), blocks.end());
+  const Case cases[] = {
+      {"the rows are full before the end code", Descriptor(2, 1), tiny_blocks, {1, 2}},
+      {"the end code comes early, sub-blocks follow", Descriptor(4, 1), tiny_blocks, {1, 2, 3, 0}},
+      {"a first size byte of 0: no data at all", Descriptor(2, 1), {8, 0}, {0, 0}},
+      {"width 0: no pixels; the data is skipped", Descriptor(0, 3), tiny_blocks, {}},
+      {"height 0: no pixels; the data is skipped", Descriptor(3, 0), tiny_blocks, {}},
+  };
+  for (const Case& c : cases) {
+    Bytes part = Part(c.descriptor, c.data);
+    const std::size_t end = part.size();
+    part.insert(part.end(), {0x2C, 0xFF, 0xFF});  // whatever follows is never read
+    const Decoded decoded = DecodeImagePart(part);
+    ASSERT_TRUE(decoded.ok) << c.reason;
+    EXPECT_EQ(Hex(decoded.picture.rows), Hex(c.rows)) << c.reason;
+    EXPECT_EQ(decoded.consumed, end) << c.reason;
+  }
+}
+
+TEST(Decoder, GoesOnWithAFullTableUntilAClearCode) {
+  // 5000 root codes and no clear code after the first: the table fills after 3839 codes,
+  // and the codes after that still decode, 12 bits wide.
+  std::mt19937 random(7);
+  std::vector<int> roots(5000);
+  for (int& r : roots) r = static_cast<int>(random() % 256);
+  const Decoded decoded = DecodeImagePart(Part(Descriptor(100, 50), RootCodeImageData(roots)));
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(Hex(decoded.picture.rows), Hex(Bytes(roots.begin(), roots.end())));
+}
+
+TEST(Decoder, ReadsSizesAsUnsigned16Bits) {
+  const Decoded decoded = DecodeImagePart(Part(Descriptor(40000, 1), RootCodeImageData({1, 2})));
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.info.bmiHeader.biWidth, 40000);
+  EXPECT_EQ(decoded.info.bmiHeader.biSizeImage, 40000u);
+  EXPECT_EQ(decoded.picture.rows[1], 2);
+}
+
+TEST(Decoder, SmallestMinimumCodeSizesDecodeWithoutHarm) {
+  // Code size 1: clear 2, end 3, 2-bit codes; root codes 0 and 1.
+  const Decoded one = DecodeImagePart(Part(Descriptor(2, 1), RootCodeImageData({1, 0}, 1)));
+  ASSERT_TRUE(one.ok);
+  EXPECT_EQ(Hex(one.picture.rows), Hex({1, 0}));
+  // Code size 0: clear 1, end 2, 1-bit codes. Any bits at all must be safe.
+  std::mt19937 random(3);
+  for (int trial = 0; trial < 200; ++trial) {
+    Bytes data{0};
+    Bytes noise(1 + random() % 40);
+    for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
+    const Bytes blocks = testing_support::SubBlocks(noise);
+    data.insert(data.end(), blocks.begin(), blocks.end());
+    EXPECT_TRUE(DecodeImagePart(Part(Descriptor(7, 5), data)).ok);
+  }
+}
+
+TEST(Decoder, ReusesThePixelArrayAndZeroesIt) {
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  Bytes pixels(64, 0xEE);
+  pixels.reserve(1000);
+  const Bytes part = Part(Descriptor(3, 2), RootCodeImageData({1, 2}));
+  platform::MemorySource source(part);
+  gif::GifImageDescriptor image{};
+  ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(info), pixels));
+  EXPECT_EQ(Hex(pixels), Hex({0, 0, 0, 0, 1, 2, 0, 0}));
+}
+
+}  // namespace
+}  // namespace codec_tests

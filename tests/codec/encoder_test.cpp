@@ -1,0 +1,224 @@
+// What the encoder refuses, how it frames its output, and the code-width schedule it follows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "codec/lzw_encoder.h"
+#include "platform/byte_stream.h"
+#include "tests/codec/test_helpers.h"
+
+namespace codec_tests {
+namespace {
+
+struct Picture {
+  gif::BitmapInfo info;
+  Bytes pixels;
+  explicit Picture(const Indices& indices) { testing_support::ToImageBuffer(indices, info, pixels); }
+};
+
+Indices Noise(int width, int height, unsigned seed, int values = 256) {
+  std::mt19937 random(seed);
+  Indices picture{width, height, Bytes(static_cast<std::size_t>(width) * height)};
+  for (std::uint8_t& p : picture.rows) p = static_cast<std::uint8_t>(random() % values);
+  return picture;
+}
+
+bool Encode(const Picture& picture, platform::MemorySink& sink, gif::GifImageDescriptor& image,
+            std::uint8_t screen_flags = 0xF7, std::span<const std::uint8_t> pixels = {}) {
+  const gif::GifScreenDescriptor screen{0, 0, screen_flags, 0, 0};
+  return gif::EncodeGifImage(gif::AsBytes(picture.info), pixels.data() ? pixels : picture.pixels, sink, image,
+                             screen);
+}
+
+TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
+  struct Case {
+    const char* reason;
+    void (*spoil)(gif::BitmapInfoHeader&);
+  };
+  const Case cases[] = {
+      {"1 bit per pixel", [](gif::BitmapInfoHeader& h) { h.biBitCount = 1; }},
+      {"4 bits per pixel", [](gif::BitmapInfoHeader& h) { h.biBitCount = 4; }},
+      {"24 bits per pixel", [](gif::BitmapInfoHeader& h) { h.biBitCount = 24; }},
+      {"compressed", [](gif::BitmapInfoHeader& h) { h.biCompression = 1; }},
+      {"negative width", [](gif::BitmapInfoHeader& h) { h.biWidth = -3; }},
+      {"negative height", [](gif::BitmapInfoHeader& h) { h.biHeight = -2; }},
+      {"biSize 108", [](gif::BitmapInfoHeader& h) { h.biSize = 108; }},
+      {"wider than a GIF can say", [](gif::BitmapInfoHeader& h) { h.biWidth = 65536; }},
+      {"higher than a GIF can say", [](gif::BitmapInfoHeader& h) { h.biHeight = 65536; }},
+  };
+  for (const Case& c : cases) {
+    Picture picture(Noise(3, 2, 1));
+    c.spoil(picture.info.bmiHeader);
+    platform::MemorySink sink;
+    gif::GifImageDescriptor image{1, 2, 3, 4, 0x40};
+    EXPECT_FALSE(Encode(picture, sink, image)) << c.reason;
+    EXPECT_TRUE(sink.bytes().empty()) << c.reason;
+    EXPECT_EQ(image.Width, 3) << c.reason;
+    EXPECT_EQ(image.Flags, 0x40) << c.reason;
+  }
+}
+
+TEST(EncoderRefusals, BuffersShorterThanTheHeaderSays) {
+  Picture picture(Noise(5, 3, 2));
+  gif::GifImageDescriptor image{};
+  const gif::GifScreenDescriptor screen{0, 0, 0xF7, 0, 0};
+  platform::MemorySink sink;
+  const auto record = gif::AsBytes(picture.info);
+  // The pixel array must hold stride x height = 24 bytes, whatever biSizeImage claims.
+  picture.info.bmiHeader.biSizeImage = 1;
+  EXPECT_FALSE(gif::EncodeGifImage(record, std::span(picture.pixels).first(23), sink, image, screen));
+  EXPECT_FALSE(gif::EncodeGifImage(record.first(39), picture.pixels, sink, image, screen));
+  // 256 palette entries (biClrUsed 0) must be there; 16 entries with biClrUsed 16.
+  EXPECT_FALSE(gif::EncodeGifImage(record.first(40 + 1020), picture.pixels, sink, image, screen));
+  picture.info.bmiHeader.biClrUsed = 16;
+  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_TRUE(gif::EncodeGifImage(record.first(40 + 64), picture.pixels, sink, image, screen));
+}
+
+TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
+  struct Case {
+    const char* reason;
+    std::uint8_t screen_flags, image_flags, want_flags;
+    bool want_table;
+  };
+  const Case cases[] = {
+      {"global table: none local, Flags as given", 0xF7, 0x00, 0x00, false},
+      {"no global table", 0x00, 0x00, 0x87, true},
+      {"no global table, interlaced", 0x00, 0x40, 0xC7, true},
+      {"local table asked for although a global one exists", 0xF7, 0x80, 0x87, true},
+      {"the caller's sort bit and reserved bits are kept", 0x00, 0x38, 0xBF, true},
+  };
+  for (const Case& c : cases) {
+    Picture picture(Noise(4, 4, 3));
+    picture.info.bmiHeader.biClrUsed = 2;  // entries past the count go out as 0, 0, 0
+    platform::MemorySink sink;
+    gif::GifImageDescriptor image{};
+    image.Flags = c.image_flags;
+    ASSERT_TRUE(Encode(picture, sink, image, c.screen_flags)) << c.reason;
+    const Bytes& out = sink.bytes();
+    EXPECT_EQ(out[8], c.want_flags) << c.reason;
+    EXPECT_EQ(image.Flags, c.want_flags) << c.reason;
+    const std::size_t code_size_at = c.want_table ? 9 + 768 : 9;
+    EXPECT_EQ(out[code_size_at], 8) << c.reason;
+    if (c.want_table) {
+      const gif::RgbQuad& one = picture.info.bmiColors[1];
+      EXPECT_EQ(Hex(Bytes(out.begin() + 9, out.begin() + 15)),
+                Hex({picture.info.bmiColors[0].rgbRed, picture.info.bmiColors[0].rgbGreen,
+                     picture.info.bmiColors[0].rgbBlue, one.rgbRed, one.rgbGreen, one.rgbBlue}));
+      EXPECT_EQ(Bytes(out.begin() + 15, out.begin() + 9 + 768), Bytes(762, 0)) << c.reason;
+    }
+  }
+}
+
+TEST(Encoder, TakesTheFirst256EntriesOfAnOversizedPalette) {
+  Picture picture(Noise(4, 4, 4));
+  platform::MemorySink full, oversized;
+  gif::GifImageDescriptor image{};
+  ASSERT_TRUE(Encode(picture, full, image, 0x00));
+  picture.info.bmiHeader.biClrUsed = 300;
+  image = {};
+  ASSERT_TRUE(Encode(picture, oversized, image, 0x00));
+  EXPECT_EQ(Hex(oversized.bytes()), Hex(full.bytes()));
+}
+
+TEST(Encoder, PicturesWithoutPixelsGetAClearAndAnEndCode) {
+  for (const auto& [width, height] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
+    Picture picture(Indices{width, height, {}});
+    platform::MemorySink sink;
+    gif::GifImageDescriptor image{};
+    ASSERT_TRUE(Encode(picture, sink, image, 0xF7, Bytes{}));
+    const Bytes data(sink.bytes().begin() + 9, sink.bytes().end());
+    EXPECT_EQ(Hex(data), Hex({0x08, 0x03, 0x00, 0x03, 0x02, 0x00})) << width << "x" << height;
+  }
+}
+
+// The data sub-blocks of an image part, as (size, payload) with the terminator last.
+std::vector<std::size_t> SubBlockSizes(const Bytes& part) {
+  std::vector<std::size_t> sizes;
+  std::size_t at = 10;  // descriptor and code size byte
+  while (at < part.size()) {
+    sizes.push_back(part[at]);
+    if (part[at] == 0) break;
+    at += 1 + part[at];
+  }
+  return sizes;
+}
+
+TEST(Encoder, FillsEverySubBlockButTheLast) {
+  // Grow a one-row noise picture until its code stream is exactly 255, 256 and 510 bytes.
+  const std::pair<std::size_t, std::vector<std::size_t>> wanted[] = {
+      {255, {255, 0}}, {256, {255, 1, 0}}, {510, {255, 255, 0}}, {254, {254, 0}}};
+  for (const auto& [length, sizes] : wanted) {
+    bool found = false;
+    for (int width = 1; width < 1000 && !found; ++width) {
+      const Bytes part = EncodeImagePart(Noise(width, 1, 5));
+      std::size_t stream = 0;
+      const std::vector<std::size_t> got = SubBlockSizes(part);
+      for (std::size_t s : got) stream += s;
+      if (stream != length) continue;
+      found = true;
+      EXPECT_EQ(got, sizes) << "a stream of " << length << " bytes";
+      EXPECT_EQ(part.back(), 0);
+    }
+    EXPECT_TRUE(found) << "no width gave a stream of " << length << " bytes";
+  }
+}
+
+// Reads an encoder's code stream back with the width schedule a standard decoder follows,
+// and returns how many codes lay between consecutive clear codes, and their widths.
+struct Schedule {
+  std::vector<int> codes_between_clears;
+  std::vector<int> clear_widths;
+  bool first_code_after_clear_is_a_pixel = true;
+};
+
+Schedule ReadSchedule(const Bytes& part) {
+  Bytes stream;
+  for (std::size_t at = 10; at < part.size() && part[at] != 0; at += 1 + part[at]) {
+    stream.insert(stream.end(), part.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                  part.begin() + static_cast<std::ptrdiff_t>(at) + 1 + part[at]);
+  }
+  Schedule schedule;
+  std::uint64_t bits = 0;
+  int held = 0, width = 9, next = 258, since_clear = -1;
+  std::size_t position = 0;
+  bool first = true;
+  for (;;) {
+    while (held < width && position < stream.size()) {
+      bits |= std::uint64_t{stream[position++]} << held;
+      held += 8;
+    }
+    if (held < width) break;
+    const int code = static_cast<int>(bits & ((1u << width) - 1));
+    bits >>= width;
+    held -= width;
+    if (code == 256) {
+      if (since_clear >= 0) schedule.codes_between_clears.push_back(since_clear);
+      schedule.clear_widths.push_back(width);
+      width = 9;
+      next = 258;
+      since_clear = 0;
+      first = true;
+      continue;
+    }
+    if (code == 257) break;
+    if (first && code > 255) schedule.first_code_after_clear_is_a_pixel = false;
+    if (!first && next < 4096 && ++next >= (1 << width) && width < 12) ++width;
+    first = false;
+    ++since_clear;
+  }
+  return schedule;
+}
+
+TEST(Encoder, ClearsTheTableEvery3839Codes) {
+  const Schedule schedule = ReadSchedule(EncodeImagePart(Noise(300, 100, 6)));
+  ASSERT_GE(schedule.codes_between_clears.size(), 3u);
+  for (int count : schedule.codes_between_clears) EXPECT_EQ(count, 3839);
+  EXPECT_EQ(schedule.clear_widths[0], 9);
+  for (std::size_t i = 1; i < schedule.clear_widths.size(); ++i) EXPECT_EQ(schedule.clear_widths[i], 12);
+  EXPECT_TRUE(schedule.first_code_after_clear_is_a_pixel);
+}
+
+}  // namespace
+}  // namespace codec_tests
