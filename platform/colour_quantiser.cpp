@@ -1,44 +1,77 @@
-// Placeholder until the adaptive quantiser lands: exact for <= 256 colours, else 3-3-2.
+// Choosing the palette: the picture's own colours when it has at most 256, else variance-
+// minimising box cuts refined by Lloyd passes (see colour_quantiser_steps.h).
 #include "platform/colour_quantiser.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/colour_quantiser_steps.h"
 
 namespace platform {
+namespace {
+
+using namespace quantiser;
+
+// The picture's colours in order of first appearance with every pixel's index, or false at
+// the 257th distinct colour. A GIF we loaded thus saves with its colours unchanged.
+bool TryExactPalette(const Pixels& pixels, QuantisedImage& result) {
+  constexpr std::uint32_t kSlots = 1024;  // a quarter full at most: probes stay short
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  std::array<std::uint32_t, kSlots> keys;
+  std::array<std::uint8_t, kSlots> values{};
+  keys.fill(kEmpty);
+  std::uint32_t last = kEmpty;
+  std::uint8_t last_index = 0;
+  std::uint8_t* out = result.indices.data();
+  for (int y = 0; y < pixels.height; ++y) {
+    const std::uint32_t* row = pixels.Row(y);
+    for (int x = 0; x < pixels.width; ++x) {
+      const std::uint32_t colour = Rgb(row[x]);
+      if (colour != last) {
+        std::uint32_t slot = (colour * 0x9E3779B1u) >> 22;
+        while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) % kSlots;
+        if (keys[slot] == kEmpty) {
+          if (result.palette.size() == kMaxColours) return false;
+          keys[slot] = colour;
+          values[slot] = static_cast<std::uint8_t>(result.palette.size());
+          result.palette.push_back(0xFF000000u | colour);
+        }
+        last = colour;
+        last_index = values[slot];
+      }
+      *out++ = last_index;
+    }
+  }
+  return true;
+}
+
+std::uint32_t Level(double value) {
+  return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+}  // namespace
 
 QuantisedImage QuantiseColours(const std::uint32_t* pixels, int width, int height,
                                std::ptrdiff_t stride_in_pixels) {
   QuantisedImage result;
-  result.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  std::unordered_map<std::uint32_t, std::uint8_t> seen;
-  bool exact = true;
-  for (int y = 0; y < height && exact; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t colour = pixels[y * stride_in_pixels + x] | 0xFF000000u;
-      auto [it, added] = seen.try_emplace(colour, static_cast<std::uint8_t>(seen.size()));
-      if (added && seen.size() > 256) {
-        exact = false;
-        break;
-      }
-      if (added) result.palette.push_back(colour);
-      result.indices[static_cast<std::size_t>(y) * width + x] = it->second;
-    }
-  }
-  if (exact) {
-    if (result.palette.empty()) result.palette.push_back(0xFF000000u);
+  if (width <= 0 || height <= 0) {
+    result.palette.push_back(0xFF000000u);
     return result;
   }
+  const Pixels picture{pixels, width, height, stride_in_pixels};
+  result.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (TryExactPalette(picture, result)) return result;
+
+  std::vector<WeightedColour> colours = CollectColours(picture);
+  int group_count = 0;
+  std::vector<std::uint8_t> groups = CutBoxes(colours, kMaxColours, group_count);
+  const std::vector<Centre> centres = RefineGroups(colours, groups, group_count);
   result.palette.clear();
-  for (int i = 0; i < 256; ++i) {
-    const std::uint32_t r = (i >> 5) * 255 / 7, g = ((i >> 2) & 7) * 255 / 7, b = (i & 3) * 255 / 3;
-    result.palette.push_back(0xFF000000u | r << 16 | g << 8 | b);
+  for (const Centre& c : centres) {
+    result.palette.push_back(0xFF000000u | Level(c.red) << 16 | Level(c.green) << 8 | Level(c.blue));
   }
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixels[y * stride_in_pixels + x];
-      result.indices[static_cast<std::size_t>(y) * width + x] =
-          static_cast<std::uint8_t>(((c >> 21) & 7) << 5 | ((c >> 13) & 7) << 2 | ((c >> 6) & 3));
-    }
-  }
+  MapToPalette(picture, result.palette, result.indices.data());
   return result;
 }
 
