@@ -100,24 +100,48 @@ void UpdateCentres(const std::vector<WeightedColour>& colours, const std::vector
   }
 }
 
+// A group that lost all its colours would be a wasted palette entry: it takes over the colour
+// that costs most where it is, from a group that keeps others.
+void ReseedEmptyGroups(std::vector<std::uint8_t>& groups, std::vector<double>& cost,
+                       std::vector<std::size_t>& members) {
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    if (members[k] != 0) continue;
+    std::size_t worst = cost.size();
+    for (std::size_t i = 0; i < cost.size(); ++i) {
+      if (members[groups[i]] > 1 && cost[i] > 0 && (worst == cost.size() || cost[i] > cost[worst])) worst = i;
+    }
+    if (worst == cost.size()) return;
+    --members[groups[worst]];
+    groups[worst] = static_cast<std::uint8_t>(k);
+    members[k] = 1;
+    cost[worst] = 0;
+  }
+}
+
 }  // namespace
 
 std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
                                  int group_count) {
   std::vector<Centre> centres(static_cast<std::size_t>(group_count), Centre{0, 0, 0});
   UpdateCentres(colours, groups, centres);
+  std::vector<double> cost(colours.size());  // weight times squared distance to its centre
+  std::vector<std::size_t> members(centres.size());
   double last_error = -1;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     const CentreSearch search(centres);
     std::size_t moved = 0;
     double error = 0;
+    std::fill(members.begin(), members.end(), 0);
     for (std::size_t i = 0; i < colours.size(); ++i) {
       const WeightedColour& c = colours[i];
       double distance = 0;
       const int k = search.Nearest(c.red / c.weight, c.green / c.weight, c.blue / c.weight, groups[i], distance);
-      error += distance * c.weight;
+      cost[i] = distance * c.weight;
+      error += cost[i];
+      ++members[k];
       if (k != groups[i]) ++moved, groups[i] = static_cast<std::uint8_t>(k);
     }
+    ReseedEmptyGroups(groups, cost, members);
     UpdateCentres(colours, groups, centres);
     if (moved == 0 || (last_error >= 0 && last_error - error <= kSettledShare * last_error)) break;
     last_error = error;
