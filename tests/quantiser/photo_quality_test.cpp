@@ -1,0 +1,33 @@
+// Quality on real photographs: the PSNR each sample photo must reach with 256 colours.
+#include <gtest/gtest.h>
+
+#include "tests/quantiser/quantiser_test_helpers.h"
+
+namespace quantiser_tests {
+namespace {
+
+TEST(PhotoQuality, SamplePhotosReachTheirFloor) {
+  struct Case {
+    const char* photo;
+    double floor_db;
+  };
+  // ImageMagick 6 without dithering reaches 36.8, 38.7 and 39.2 dB on these.
+  const Case cases[] = {
+      {"astronaut.png", 37.5},
+      {"coffee.png", 39.5},
+      {"chelsea.png", 40.0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const Picture photo = LoadSamplePhoto(c.photo, error);
+    ASSERT_EQ(error, "") << c.photo;
+    const platform::QuantisedImage result = Quantise(photo);
+    ASSERT_EQ(ShapeProblem(photo, result), "") << c.photo;
+    EXPECT_EQ(result.palette.size(), 256u) << c.photo;
+    const double psnr = Psnr(photo, result);
+    EXPECT_GE(psnr, c.floor_db) << c.photo << ": got " << psnr << " dB, want at least " << c.floor_db;
+  }
+}
+
+}  // namespace
+}  // namespace quantiser_tests
