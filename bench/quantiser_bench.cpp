@@ -1,0 +1,144 @@
+// Save GIF's colour reduction on a 4096x3072 photograph: a 2x2 collage of scikit-image's
+// sample photos (python3-skimage), each scaled up smoothly to fill its quarter, as a camera
+// picture would be. Beside it the reduction plus the LZW encode, as Save GIF runs them, and
+// the lossless path for a picture that already has 256 colours.
+//
+// The photos' folder comes from LUMIKETT_SKIMAGE_DATA, else from asking Debian's python3.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "codec/image_buffer.h"
+#include "codec/lzw_encoder.h"
+#include "platform/byte_stream.h"
+#include "platform/colour_quantiser.h"
+
+namespace {
+
+std::string SkimageDataFolder() {
+  if (const char* folder = std::getenv("LUMIKETT_SKIMAGE_DATA")) return folder;
+  std::string folder;
+  if (FILE* answer = popen("/usr/bin/python3 -c 'import skimage, os; "
+                           "print(os.path.join(os.path.dirname(skimage.__file__), \"data\"))' 2>/dev/null",
+                           "r")) {
+    std::array<char, 4096> line{};
+    if (std::fgets(line.data(), static_cast<int>(line.size()), answer)) folder = line.data();
+    pclose(answer);
+  }
+  while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+  return folder;
+}
+
+constexpr const char* kNoPhotos =
+    "scikit-image's sample photos not found: install python3-skimage or set LUMIKETT_SKIMAGE_DATA";
+
+// Null when a photo is missing.
+QImage PhotoCollage(int width, int height) {
+  // Two of the photos carry an sRGB profile libpng calls incorrect; its warning is noise here.
+  QLoggingCategory::setFilterRules("qt.gui.imageio=false");
+  const std::string folder = SkimageDataFolder();
+  const char* names[] = {"astronaut.png", "coffee.png", "chelsea.png", "motorcycle_left.png"};
+  QImage collage(width, height, QImage::Format_RGB32);
+  QPainter painter(&collage);
+  const int tile_width = width / 2, tile_height = height / 2;
+  for (int i = 0; i < 4; ++i) {
+    const QImage photo(QString::fromStdString(folder + "/" + names[i]));
+    if (photo.isNull()) return {};
+    const QImage filled = photo.scaled(tile_width, tile_height, Qt::KeepAspectRatioByExpanding,
+                                       Qt::SmoothTransformation);
+    const QRect middle((filled.width() - tile_width) / 2, (filled.height() - tile_height) / 2, tile_width,
+                       tile_height);
+    painter.drawImage(QPoint(i % 2 * tile_width, i / 2 * tile_height), filled, middle);
+  }
+  return collage;
+}
+
+const QImage& Photo() {
+  static const QImage photo = PhotoCollage(4096, 3072);
+  return photo;
+}
+
+void Quantise(benchmark::State& state, const QImage& picture) {
+  if (picture.isNull()) {
+    state.SkipWithError(kNoPhotos);
+    return;
+  }
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(picture.constBits());
+  const std::ptrdiff_t stride = picture.bytesPerLine() / 4;
+  for (auto _ : state) {
+    platform::QuantisedImage result = platform::QuantiseColours(pixels, picture.width(), picture.height(), stride);
+    benchmark::DoNotOptimize(result.indices.data());
+  }
+  state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
+  state.counters["pixels"] = static_cast<double>(picture.width()) * picture.height();
+}
+
+void BM_QuantisePhoto(benchmark::State& state) { Quantise(state, Photo()); }
+BENCHMARK(BM_QuantisePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What Save GIF does with the photo: reduce it, lay the indices out as the bottom-up image
+// buffer and LZW-encode it into memory.
+void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
+  const QImage& photo = Photo();
+  if (photo.isNull()) {
+    state.SkipWithError(kNoPhotos);
+    return;
+  }
+  const int width = photo.width(), height = photo.height();
+  const auto stride = static_cast<std::size_t>(gif::RowStride(width, 8));
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 8;
+  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(stride * height);
+  std::vector<std::uint8_t> rows(stride * height);
+  platform::MemorySink sink;
+  for (auto _ : state) {
+    const platform::QuantisedImage result = platform::QuantiseColours(
+        reinterpret_cast<const std::uint32_t*>(photo.constBits()), width, height, photo.bytesPerLine() / 4);
+    for (std::size_t k = 0; k < result.palette.size(); ++k) {
+      const std::uint32_t c = result.palette[k];
+      info.bmiColors[k] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                           static_cast<std::uint8_t>(c >> 16), 0};
+    }
+    for (int y = 0; y < height; ++y) {
+      std::copy_n(&result.indices[static_cast<std::size_t>(y) * width], width, &rows[(height - 1 - y) * stride]);
+    }
+    sink.clear();
+    gif::GifImageDescriptor image{};
+    const gif::GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                                          0xF7, 0, 0};
+    if (!gif::EncodeGifImage(gif::AsBytes(info), rows, sink, image, screen)) {
+      state.SkipWithError("the encoder refused the image buffer");
+      return;
+    }
+    benchmark::DoNotOptimize(sink.bytes().data());
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_QuantiseAndEncodePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Already 256 colours (Qt's own cube conversion of the same photo): the palette is kept.
+void BM_QuantiseFewColours(benchmark::State& state) {
+  static const QImage few = [] {
+    const QImage& photo = Photo();
+    if (photo.isNull()) return QImage();
+    return photo.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither).convertToFormat(QImage::Format_RGB32);
+  }();
+  Quantise(state, few);
+}
+BENCHMARK(BM_QuantiseFewColours)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
