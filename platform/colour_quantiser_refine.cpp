@@ -1,5 +1,6 @@
 // Lloyd (k-means) passes over the weighted colours, starting from the box cuts.
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "platform/colour_quantiser_steps.h"
@@ -18,7 +19,7 @@ double SquaredDistance(const Centre& c, double red, double green, double blue) {
 }
 
 // Nearest centre, walking the centres in order along the channel where they spread most,
-// outwards from the colour's own value: once the gap on that channel alone is no smaller than
+// outwards from the colour's own value: once the squared gap on that channel alone exceeds
 // the best squared distance so far, no centre farther along can be nearer.
 class CentreSearch {
  public:
