@@ -1,6 +1,7 @@
 // Lloyd (k-means) passes over the weighted colours, starting from the box cuts.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 
 #include "platform/colour_quantiser_steps.h"
@@ -13,18 +14,18 @@ namespace {
 constexpr double kSettledShare = 1e-4;
 constexpr int kMaxPasses = 24;
 
-double SquaredDistance(const Centre& c, double red, double green, double blue) {
-  const double dr = c.red - red, dg = c.green - green, db = c.blue - blue;
+double SquaredDistance(const Centre& a, const Centre& b) {
+  const double dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
   return dr * dr + dg * dg + db * db;
 }
 
-// Nearest centre, walking the centres in order along the channel where they spread most,
-// outwards from the colour's own value: once the squared gap on that channel alone exceeds
-// the best squared distance so far, no centre farther along can be nearer.
+// Nearest centre, walking the centres in order of their position along the direction in
+// which they spread most, outwards from the colour's own position: a projection on a unit
+// vector never exceeds the distance, so once the squared gap along it exceeds the best squared
+// distance so far, no centre farther along can be nearer.
 class CentreSearch {
  public:
-  explicit CentreSearch(const std::vector<Centre>& centres) : centres_(centres) {
-    channel_ = WidestChannel(centres);
+  explicit CentreSearch(const std::vector<Centre>& centres) : centres_(centres), axis_(MainAxis(centres)) {
     order_.resize(centres.size());
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(),
@@ -35,14 +36,14 @@ class CentreSearch {
 
   // Starts from `guess`, usually the colour's group from the last pass, so the bound is tight
   // from the first step. Ties go to the lower index.
-  int Nearest(double red, double green, double blue, int guess, double& distance) const {
-    const double value = channel_ == 0 ? red : channel_ == 1 ? green : blue;
+  int Nearest(const Centre& colour, int guess, double& distance) const {
     int best = guess;
-    double best_distance = SquaredDistance(centres_[guess], red, green, blue);
+    double best_distance = SquaredDistance(centres_[guess], colour);
     const auto consider = [&](int k) {
-      const double d = SquaredDistance(centres_[k], red, green, blue);
+      const double d = SquaredDistance(centres_[k], colour);
       if (d < best_distance || (d == best_distance && k < best)) best_distance = d, best = k;
     };
+    const double value = Along(colour);
     const auto count = static_cast<std::ptrdiff_t>(along_.size());
     const std::ptrdiff_t start = std::lower_bound(along_.begin(), along_.end(), value) - along_.begin();
     for (std::ptrdiff_t up = start; up < count; ++up) {
@@ -60,23 +61,36 @@ class CentreSearch {
   }
 
  private:
-  double Along(const Centre& c) const { return channel_ == 0 ? c.red : channel_ == 1 ? c.green : c.blue; }
+  double Along(const Centre& c) const { return axis_.red * c.red + axis_.green * c.green + axis_.blue * c.blue; }
 
-  static int WidestChannel(const std::vector<Centre>& centres) {
-    std::array<double, 3> low{255, 255, 255}, high{0, 0, 0};
+  // The principal axis of the centres, by power iteration on their covariance; the grey
+  // diagonal when they do not spread at all.
+  static Centre MainAxis(const std::vector<Centre>& centres) {
+    Centre mean{0, 0, 0};
+    for (const Centre& c : centres) mean = {mean.red + c.red, mean.green + c.green, mean.blue + c.blue};
+    const double n = static_cast<double>(centres.size());
+    mean = {mean.red / n, mean.green / n, mean.blue / n};
+    std::array<std::array<double, 3>, 3> covariance{};
     for (const Centre& c : centres) {
-      const std::array<double, 3> v{c.red, c.green, c.blue};
-      for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], v[i]), high[i] = std::max(high[i], v[i]);
+      const std::array<double, 3> d{c.red - mean.red, c.green - mean.green, c.blue - mean.blue};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) covariance[i][j] += d[i] * d[j];
     }
-    int widest = 0;
-    for (int i = 1; i < 3; ++i) {
-      if (high[i] - low[i] > high[widest] - low[widest]) widest = i;
+    std::array<double, 3> axis{1, 1, 1};
+    for (int step = 0; step < 32; ++step) {
+      std::array<double, 3> next{};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) next[i] += covariance[i][j] * axis[j];
+      const double length = std::sqrt(next[0] * next[0] + next[1] * next[1] + next[2] * next[2]);
+      if (!(length > 0)) break;
+      axis = {next[0] / length, next[1] / length, next[2] / length};
     }
-    return widest;
+    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    return {axis[0] / length, axis[1] / length, axis[2] / length};
   }
 
   const std::vector<Centre>& centres_;
-  int channel_ = 0;
+  Centre axis_;  // unit length
   std::vector<int> order_;
   std::vector<double> along_;
 };
@@ -125,6 +139,11 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
                                  int group_count) {
   std::vector<Centre> centres(static_cast<std::size_t>(group_count), Centre{0, 0, 0});
   UpdateCentres(colours, groups, centres);
+  std::vector<Centre> means(colours.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const WeightedColour& c = colours[i];
+    means[i] = {c.red / c.weight, c.green / c.weight, c.blue / c.weight};
+  }
   std::vector<double> cost(colours.size());  // weight times squared distance to its centre
   std::vector<std::size_t> members(centres.size());
   double last_error = -1;
@@ -134,10 +153,9 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
     double error = 0;
     std::fill(members.begin(), members.end(), 0);
     for (std::size_t i = 0; i < colours.size(); ++i) {
-      const WeightedColour& c = colours[i];
       double distance = 0;
-      const int k = search.Nearest(c.red / c.weight, c.green / c.weight, c.blue / c.weight, groups[i], distance);
-      cost[i] = distance * c.weight;
+      const int k = search.Nearest(means[i], groups[i], distance);
+      cost[i] = distance * colours[i].weight;
       error += cost[i];
       ++members[k];
       if (k != groups[i]) ++moved, groups[i] = static_cast<std::uint8_t>(k);
