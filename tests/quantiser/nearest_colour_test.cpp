@@ -80,8 +80,9 @@ TEST(NearestColour, QuantisedPicturesUseTheNearestEntry) {
   };
   const Case cases[] = {
       {"colours kept exactly", RandomColours(200, 200, 3000, 6)},
-      {"colours gathered on the grid", Noise(400, 400, 7)},
+      {"colours gathered on the grid", GridNoise(7)},
   };
+  ASSERT_GT(ColoursInOrder(cases[1].picture).size(), platform::quantiser::kMaxExactColours);
   for (const Case& c : cases) {
     const platform::QuantisedImage result = Quantise(c.picture);
     ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;

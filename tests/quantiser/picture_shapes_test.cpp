@@ -69,7 +69,7 @@ TEST(PictureShapes, RowsWiderThanThePictureGiveTheSameResult) {
       {"few colours, one spare pixel a row", RandomColours(33, 20, 40, 5), 34},
       {"few colours, rows twice as wide", RandomColours(33, 20, 200, 6), 66},
       {"many colours", Noise(101, 120, 7), 128},
-      {"more colours than are kept exactly", Noise(300, 300, 8), 333},
+      {"more colours than are kept exactly", GridNoise(8), 600},
       {"width 1", Ramp(1, 600), 16},
   };
   for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST(PictureShapes, RowsWiderThanThePictureGiveTheSameResult) {
 
 TEST(PictureShapes, TheSameInputGivesTheSameOutput) {
   // Fresh copies at other addresses, so nothing may hang on where the pixels live.
-  for (const Picture& picture : {Noise(300, 300, 9), RandomColours(200, 200, 5000, 10)}) {
+  for (const Picture& picture : {GridNoise(9), RandomColours(200, 200, 5000, 10)}) {
     const platform::QuantisedImage first = Quantise(picture);
     const Picture copy = picture;
     const platform::QuantisedImage second = Quantise(copy);

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/colour_quantiser_steps.h"
+
 namespace quantiser_tests {
 
 Picture::Picture(int w, int h, std::ptrdiff_t s)
@@ -39,6 +41,12 @@ Picture Noise(int width, int height, unsigned seed) {
   Picture picture(width, height);
   for (std::uint32_t& p : picture.pixels) p = 0xFF000000u | (random() & 0xFFFFFFu);
   return picture;
+}
+
+Picture GridNoise(unsigned seed) {
+  // Random colours repeat rarely: twice the limit in pixels leaves well over the limit.
+  const int side = static_cast<int>(std::sqrt(2.0 * platform::quantiser::kMaxExactColours)) + 1;
+  return Noise(side, side, seed);
 }
 
 Picture WithStride(const Picture& picture, std::ptrdiff_t stride) {

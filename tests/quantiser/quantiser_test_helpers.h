@@ -29,6 +29,8 @@ platform::QuantisedImage Quantise(const Picture& picture);
 Picture RandomColours(int width, int height, int count, unsigned seed);
 // Every pixel a random colour of the whole RGB cube.
 Picture Noise(int width, int height, unsigned seed);
+// Noise with more distinct colours than the quantiser keeps exactly, so it takes the grid.
+Picture GridNoise(unsigned seed);
 // The same pixels, rows `stride` apart, the gaps filled with colours found nowhere else.
 Picture WithStride(const Picture& picture, std::ptrdiff_t stride);
 
