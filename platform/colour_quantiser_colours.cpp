@@ -13,6 +13,24 @@ WeightedColour FromSums(std::uint64_t count, std::uint64_t red, std::uint64_t gr
           static_cast<double>(blue), {rounded(red), rounded(green), rounded(blue)}};
 }
 
+// Calls visit(colour, count) for each run of equal pixels along a row (photographs scaled up
+// and flat drawings repeat a colour often); stops, returning false, when visit does.
+template <typename Visit>
+bool ForEachRun(const Pixels& pixels, Visit visit) {
+  for (int y = 0; y < pixels.height; ++y) {
+    const std::uint32_t* row = pixels.Row(y);
+    int x = 0;
+    while (x < pixels.width) {
+      const std::uint32_t colour = Rgb(row[x]);
+      int run = 1;
+      while (x + run < pixels.width && Rgb(row[x + run]) == colour) ++run;
+      x += run;
+      if (!visit(colour, static_cast<std::uint64_t>(run))) return false;
+    }
+  }
+  return true;
+}
+
 // Every distinct colour with its count, or nothing once there are more than kMaxExactColours.
 std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels) {
   constexpr std::size_t kSlots = 2 * kMaxExactColours;  // power of two, half full at most
@@ -22,23 +40,17 @@ std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels)
   std::vector<std::uint32_t> keys(kSlots, kEmpty);
   std::vector<std::uint64_t> counts(kSlots);
   std::size_t distinct = 0;
-  for (int y = 0; y < pixels.height; ++y) {
-    const std::uint32_t* row = pixels.Row(y);
-    int x = 0;
-    while (x < pixels.width) {
-      const std::uint32_t colour = Rgb(row[x]);
-      int run = 1;
-      while (x + run < pixels.width && Rgb(row[x + run]) == colour) ++run;
-      x += run;
-      std::size_t slot = (colour * 0x9E3779B1u) >> kHashShift;
-      while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) & (kSlots - 1);
-      if (keys[slot] == kEmpty) {
-        if (++distinct > kMaxExactColours) return std::nullopt;
-        keys[slot] = colour;
-      }
-      counts[slot] += static_cast<std::uint64_t>(run);
+  const bool complete = ForEachRun(pixels, [&](std::uint32_t colour, std::uint64_t run) {
+    std::size_t slot = (colour * 0x9E3779B1u) >> kHashShift;
+    while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) & (kSlots - 1);
+    if (keys[slot] == kEmpty) {
+      if (++distinct > kMaxExactColours) return false;
+      keys[slot] = colour;
     }
-  }
+    counts[slot] += run;
+    return true;
+  });
+  if (!complete) return std::nullopt;
   std::vector<WeightedColour> colours;
   colours.reserve(distinct);
   for (std::size_t slot = 0; slot < kSlots; ++slot) {
@@ -58,23 +70,15 @@ std::vector<WeightedColour> GridColours(const Pixels& pixels) {
     std::uint64_t count, red, green, blue;
   };
   std::vector<Cell> cells(std::size_t{1} << (3 * kBits));
-  for (int y = 0; y < pixels.height; ++y) {
-    const std::uint32_t* row = pixels.Row(y);
-    int x = 0;
-    while (x < pixels.width) {
-      const std::uint32_t colour = Rgb(row[x]);
-      int run = 1;
-      while (x + run < pixels.width && Rgb(row[x + run]) == colour) ++run;
-      x += run;
-      const auto n = static_cast<std::uint64_t>(run);
-      Cell& cell = cells[(Red(colour) >> kShift) << (2 * kBits) | (Green(colour) >> kShift) << kBits |
-                         Blue(colour) >> kShift];
-      cell.count += n;
-      cell.red += n * Red(colour);
-      cell.green += n * Green(colour);
-      cell.blue += n * Blue(colour);
-    }
-  }
+  ForEachRun(pixels, [&](std::uint32_t colour, std::uint64_t run) {
+    Cell& cell = cells[(Red(colour) >> kShift) << (2 * kBits) | (Green(colour) >> kShift) << kBits |
+                       Blue(colour) >> kShift];
+    cell.count += run;
+    cell.red += run * Red(colour);
+    cell.green += run * Green(colour);
+    cell.blue += run * Blue(colour);
+    return true;
+  });
   std::vector<WeightedColour> colours;
   for (const Cell& cell : cells) {
     if (cell.count != 0) colours.push_back(FromSums(cell.count, cell.red, cell.green, cell.blue));

@@ -26,8 +26,8 @@ struct Pixels {
   const std::uint32_t* Row(int y) const { return first + y * stride; }
 };
 
-// One colour of the picture, or the pixels of one grid cell: the sums run over those pixels,
-// so a group's mean is its summed sums over its summed weight.
+// One colour of the picture, or the pixels of one grid cell: weight and sums run over those
+// pixels, so a group's mean is the total of its members' sums over the total of their weights.
 struct WeightedColour {
   double weight, red, green, blue;
   std::array<std::uint8_t, 3> key;  // the mean, rounded; box cuts sort on it
@@ -51,7 +51,8 @@ struct Centre {
 };
 
 // Lloyd passes from the given grouping: every colour moves to its nearest group mean and the
-// means are recomputed, until nothing moves or the error stops falling. Returns the means.
+// means are recomputed, until nothing moves or the error stops falling (24 passes at most).
+// Returns the means.
 std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
                                  int group_count);
 
