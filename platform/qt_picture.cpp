@@ -1,0 +1,29 @@
+#include "platform/qt_picture.h"
+
+namespace platform {
+namespace {
+
+Picture MakePicture(PictureType type, const QImage& image) {
+  auto contents = std::make_shared<Picture::Contents>();
+  contents->type = type;
+  contents->image = image;
+  return Picture(std::move(contents));
+}
+
+}  // namespace
+
+Picture::Picture(std::shared_ptr<const Contents> contents) : contents_(std::move(contents)) {}
+
+PictureType Picture::type() const { return contents_ ? contents_->type : PictureType::kNone; }
+int Picture::width() const { return contents_ ? contents_->image.width() : 0; }
+int Picture::height() const { return contents_ ? contents_->image.height() : 0; }
+int Picture::bits_per_pixel() const { return contents_ ? contents_->image.depth() : 0; }
+
+Picture BitmapPicture(const QImage& image) { return MakePicture(PictureType::kBitmap, image); }
+Picture IconPicture(const QImage& image) { return MakePicture(PictureType::kIcon, image); }
+
+QImage ImageOf(const Picture& picture) {
+  return picture.contents() != nullptr ? picture.contents()->image : QImage();
+}
+
+}  // namespace platform
