@@ -1,0 +1,112 @@
+#include "platform/backing_image.h"
+
+#include <QPainter>
+
+namespace platform {
+namespace {
+
+// Opaque, holds any colour, and QPainter draws into it at full speed.
+constexpr QImage::Format kDrawableFormat = QImage::Format_RGB32;
+
+QRgb ComposeOver(QRgb colour, QRgb background) {
+  const int alpha = qAlpha(colour);
+  const auto mix = [alpha](int over, int under) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
+  return qRgb(mix(qRed(colour), qRed(background)), mix(qGreen(colour), qGreen(background)),
+              mix(qBlue(colour), qBlue(background)));
+}
+
+bool IsPalettised(const QImage& image) {
+  return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+         image.format() == QImage::Format_MonoLSB;
+}
+
+}  // namespace
+
+BackingImage::BackingImage(QRgb background) : background_(background | 0xFF000000u) {}
+
+bool BackingImage::Resize(QSize size) {
+  size = size.expandedTo(QSize(0, 0));
+  if (size == size_) return true;
+  if (size.isEmpty()) {
+    image_ = QImage();
+    size_ = size;
+    return true;
+  }
+  QImage grown(size, kDrawableFormat);
+  if (grown.isNull()) return false;
+  grown.fill(background_);
+  if (!image_.isNull()) {
+    QPainter painter(&grown);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, image_);
+  }
+  image_ = std::move(grown);
+  size_ = size;
+  return true;
+}
+
+bool BackingImage::Clear(QRgb background) {
+  background = background | 0xFF000000u;
+  if (size_.isEmpty()) {
+    background_ = background;
+    return true;
+  }
+  QImage cleared(size_, kDrawableFormat);
+  if (cleared.isNull()) return false;
+  cleared.fill(background);
+  image_ = std::move(cleared);
+  background_ = background;
+  return true;
+}
+
+bool BackingImage::Assign(const QImage& picture) {
+  if (picture.isNull()) return Clear(background_);
+  // A picture that covers the whole image becomes it, palette and all; the background is
+  // what its transparent parts would show, so it goes into those colours.
+  if (picture.size() == size_ && (IsPalettised(picture) || !picture.hasAlphaChannel())) {
+    QImage adopted = IsPalettised(picture) ? picture.convertToFormat(QImage::Format_Indexed8) : picture;
+    if (adopted.isNull()) return false;
+    if (adopted.hasAlphaChannel()) {
+      QList<QRgb> table = adopted.colorTable();
+      for (QRgb& entry : table) entry = ComposeOver(entry, background_);
+      adopted.setColorTable(table);
+    }
+    return Adopt(adopted);
+  }
+  BackingImage next = *this;
+  if (!next.Clear(background_) || !next.Draw(picture, QPoint(0, 0))) return false;
+  *this = std::move(next);
+  return true;
+}
+
+bool BackingImage::Draw(const QImage& image, QPoint at) {
+  if (image.isNull() || size_.isEmpty()) return true;
+  if (at == QPoint(0, 0) && image.size() == size_ && !image.hasAlphaChannel()) return Adopt(image);
+  if (!MakeDrawable()) return false;
+  QPainter painter(&image_);
+  painter.drawImage(at, image);
+  return true;
+}
+
+bool BackingImage::Adopt(const QImage& image) {
+  if (IsPalettised(image)) {
+    QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
+    if (indexed.isNull()) return false;
+    image_ = std::move(indexed);
+    return true;
+  }
+  QImage opaque = image.convertToFormat(kDrawableFormat);
+  if (opaque.isNull()) return false;
+  image_ = std::move(opaque);
+  return true;
+}
+
+bool BackingImage::MakeDrawable() {
+  if (image_.format() == kDrawableFormat) return true;
+  QImage drawable = image_.convertToFormat(kDrawableFormat);
+  if (drawable.isNull()) return false;
+  image_ = std::move(drawable);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+// A picture box on Qt Widgets: a child widget with a border, a persistent backing image it
+// repaints from (one image pixel per device pixel, never scaled), an inner area that holds
+// and clips child controls, and positions in its container's unit.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "platform/backing_image.h"
+#include "platform/picture_box.h"
+#include "platform/qt_device_context.h"
+
+namespace platform {
+
+// A mid grey for the area around a picture (the viewport's background).
+inline constexpr QRgb kWorkspaceColour = 0xFF808080;
+
+class PictureBoxWidget final : public QWidget, public PictureBox {
+  Q_OBJECT
+
+ public:
+  // A box created inside another box goes into that box's inner area, and that box is its
+  // Container. Any other parent that is a PictureContainer is the container too.
+  explicit PictureBoxWidget(QWidget* parent = nullptr);
+  ~PictureBoxWidget() override;
+
+  // PictureContainer: the unit of this box's children and of its inner size.
+  ScaleUnit ScaleMode() const override { return scale_mode_; }
+  void SetScaleMode(ScaleUnit unit) override { scale_mode_ = unit; }
+
+  // PictureBox
+  PictureContainer* Container() const override;
+  platform::Picture Picture() const override { return picture_; }
+  bool SetPicture(const platform::Picture& picture) override;
+  bool AutoSize() const override { return auto_size_; }
+  void SetAutoSize(bool on) override;
+  platform::Picture Image() const override;
+  bool Move(double left, double top) override;
+  bool Move(double left, double top, double width, double height) override;
+  double Left() const override;
+  double Top() const override;
+  void SetLeft(double left) override;
+  void SetTop(double top) override;
+  double Width() const override;
+  double Height() const override;
+  double ScaleWidth() const override;
+  double ScaleHeight() const override;
+  std::int16_t BorderStyle() const override { return border_style_; }
+  bool SetBorderStyle(std::int16_t style) override;
+  bool AutoRedraw() const override { return auto_redraw_; }
+  void SetAutoRedraw(bool on) override { auto_redraw_ = on; }
+  DeviceContext& hDC() override;
+  void Refresh() override;
+
+  // Qt side.
+  // Where child controls go: the inner area, which clips them.
+  QWidget* ClientArea() const { return client_area_; }
+  QRgb BackColor() const { return backing_.background(); }
+  // Clears the backing image to the colour and paints the assigned picture again.
+  bool SetBackColor(QRgb colour);
+  const BackingImage& Backing() const { return backing_; }
+  // The inner area in pixels of this widget.
+  QRect InnerRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  class BoxDeviceContext;
+
+  int BorderWidth() const;
+  ScaleUnit ContainerUnit() const;
+  // Sets the outer geometry in pixels, with the backing image following the inner size;
+  // false, changing nothing, when the backing image cannot grow.
+  bool SetPixelGeometry(const QRect& outer);
+  void FollowInnerSize();
+  void DrawIntoBox(const QImage& image, QPoint at);
+
+  QWidget* client_area_;
+  std::unique_ptr<BoxDeviceContext> device_context_;
+  BackingImage backing_;
+  QImage transient_;  // drawn while AutoRedraw was off: shown until the next repaint only
+  platform::Picture picture_;
+  ScaleUnit scale_mode_ = ScaleUnit::kPixels;
+  std::int16_t border_style_ = kBorderNone;
+  bool auto_redraw_ = false;
+  bool auto_size_ = false;
+};
+
+}  // namespace platform
