@@ -1,0 +1,93 @@
+#include "codec/gif_writer.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "codec/gif_records.h"
+#include "codec/image_buffer.h"
+#include "codec/lzw_encoder.h"
+#include "platform/dib.h"
+#include "platform/file.h"
+
+namespace gif {
+namespace {
+
+constexpr int kMaxDimension = 65535;  // what the descriptors' 16-bit fields hold
+
+bool Fail(GifWriteError& error, GifWriteFailure failure, int file_error = 0) {
+  error = {failure, file_error};
+  return false;
+}
+
+}  // namespace
+
+bool WriteGifFile(const platform::Picture& picture, const std::string& path) {
+  GifWriteError ignored;
+  return WriteGifFile(picture, path, ignored);
+}
+
+bool WriteGifFile(const platform::Picture& picture, const std::string& path, GifWriteError& error) {
+  error = {};
+  if (picture.type() != platform::PictureType::kBitmap) return Fail(error, GifWriteFailure::kNotABitmap);
+  const int width = picture.width();
+  const int height = picture.height();
+  // The low 16 bits of a larger size would describe another picture than the pixels hold.
+  if (width > kMaxDimension || height > kMaxDimension) return Fail(error, GifWriteFailure::kTooLarge);
+
+  // Every depth is asked for at 8 bits per pixel, the one depth the encoder takes: deeper
+  // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
+  BitmapInfo info = EmptyBitmapInfo();
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: bottom-up rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 8;
+  info.bmiHeader.biCompression = 0;
+  const std::int64_t size_image = RowStride(width, 8) * height;  // at most 65536 * 65535: fits
+  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(size_image);
+  std::vector<std::uint8_t> pixels;
+  try {
+    pixels.resize(static_cast<std::size_t>(size_image));
+  } catch (const std::bad_alloc&) {
+    return Fail(error, GifWriteFailure::kConversion);
+  }
+  if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels) == 0) {
+    return Fail(error, GifWriteFailure::kConversion);
+  }
+  // Up to here no file has been touched.
+
+  platform::OutputFile file;
+  if (!file.Create(path)) return Fail(error, GifWriteFailure::kFile, file.error());
+
+  const GifHeader header{{'G', 'I', 'F'}, {'8', '7', 'a'}};
+  constexpr int kBitsPerPixel = 8;
+  const GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                                   static_cast<std::uint8_t>(kColourTablePresent | (kBitsPerPixel - 1) * 0x11),
+                                   0, 0};
+  std::uint8_t table[3 * kPaletteEntries];
+  for (int i = 0; i < kPaletteEntries; ++i) {
+    table[3 * i] = info.bmiColors[i].rgbRed;
+    table[3 * i + 1] = info.bmiColors[i].rgbGreen;
+    table[3 * i + 2] = info.bmiColors[i].rgbBlue;
+  }
+  GifImageDescriptor image{};  // at 0, 0; no local table; not interlaced
+  const bool written = WriteRecord(file, header) && WriteRecord(file, screen) && file.Write(table) &&
+                       file.WriteByte(kImageSeparator) &&
+                       EncodeGifImage(AsBytes(info), pixels, file, image, screen) && file.WriteByte(kTrailer);
+  // Without a commit the new file is removed and the path keeps what it had.
+  if (!written || !file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());
+  return true;
+}
+
+std::string DescribeGifWriteError(const GifWriteError& error) {
+  switch (error.failure) {
+    case GifWriteFailure::kNone: return "no error";
+    case GifWriteFailure::kNotABitmap: return "the picture is not a bitmap";
+    case GifWriteFailure::kTooLarge: return "the picture is wider or taller than 65535 pixels";
+    case GifWriteFailure::kConversion: return "the picture cannot be converted to 256 colours";
+    case GifWriteFailure::kFile: return error.file_error != 0 ? std::strerror(error.file_error) : "write failed";
+  }
+  return "unknown error";
+}
+
+}  // namespace gif

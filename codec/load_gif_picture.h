@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "platform/picture_box.h"
+
+namespace gif {
+
+// Reads the GIF at `path` and draws its image into the box's backing image at the image's
+// own size in pixels, top-left at the box's top-left: the box keeps its position, border
+// style and container unit, and has AutoRedraw on afterwards. False when the file cannot be
+// read; then nothing of the box or its container has changed.
+bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox);
+
+}  // namespace gif
