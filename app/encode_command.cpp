@@ -1,0 +1,32 @@
+#include "app/encode_command.h"
+
+#include "codec/gif_writer.h"
+#include "platform/backing_image.h"
+#include "platform/picture_loader.h"
+#include "platform/qt_picture.h"
+
+namespace app {
+
+int RunEncodeCommand(const std::string& input, const std::string& output, std::ostream& errors) {
+  platform::Picture picture;
+  std::string reason;
+  if (!platform::LoadPicture(input, picture, reason)) {
+    errors << "lumikett: cannot read '" << input << "': " << reason << "\n";
+    return 1;
+  }
+  // What a picture box sized to the picture holds after the picture is assigned to it.
+  const QImage image = platform::ImageOf(picture);
+  platform::BackingImage canvas;
+  if (!canvas.Resize(image.size()) || !canvas.Assign(image)) {
+    errors << "lumikett: cannot read '" << input << "': not enough memory for the picture\n";
+    return 1;
+  }
+  gif::GifWriteError error;
+  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, error)) {
+    errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteError(error) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app
