@@ -1,0 +1,210 @@
+// WriteGifFile: the bytes of the file it writes, the pictures it refuses, and every depth of
+// picture saved without loss when it has at most 256 colours.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QPainter>
+
+#include "codec/gif_writer.h"
+#include "platform/qt_picture.h"
+#include "tests/platform/platform_test_support.h"
+#include "tests/support/corpus.h"
+
+namespace platform_tests {
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteFileBytes;
+
+std::uint16_t Little16(const Bytes& bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+TEST(GifWriter, WritesTheFramingAroundOneImage) {
+  // 300 x 200: the size bytes differ from each other and from their low halves.
+  const QList<QRgb> table = DistinctColours(256, 7);
+  const QImage picture = IndexedImage(300, 200, table, [](int x, int y) { return (x * 7 + y * 3) % 256; });
+  TemporaryFolder folder;
+  const std::string path = folder.File("out.gif");
+  ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), path));
+  const Bytes file = ReadFileBytes(path);
+  ASSERT_GT(file.size(), 800u);
+
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF87a");
+  EXPECT_EQ(Little16(file, 6), 300) << "screen width";
+  EXPECT_EQ(Little16(file, 8), 200) << "screen height";
+  EXPECT_EQ(file[10], 0xF7) << "global table of 256 entries, 8-bit colour resolution";
+  EXPECT_EQ(file[11], 0) << "background index";
+  EXPECT_EQ(file[12], 0) << "aspect ratio";
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(qRgb(file[13 + 3 * i], file[14 + 3 * i], file[15 + 3 * i]), table[i]) << "colour " << i;
+  }
+  EXPECT_EQ(file[781], 0x2C);
+  EXPECT_EQ(Little16(file, 782), 0) << "image left";
+  EXPECT_EQ(Little16(file, 784), 0) << "image top";
+  EXPECT_EQ(Little16(file, 786), 300) << "image width";
+  EXPECT_EQ(Little16(file, 788), 200) << "image height";
+  EXPECT_EQ(file[790], 0x00) << "no local table, not interlaced";
+  EXPECT_EQ(file[791], 8) << "LZW minimum code size";
+
+  // Full sub-blocks of 255, at most one shorter last one, the terminator, the trailer, end.
+  std::size_t at = 792;
+  std::size_t blocks = 0;
+  bool short_seen = false;
+  while (at < file.size() && file[at] != 0) {
+    ASSERT_FALSE(short_seen) << "a sub-block after a short one, at " << at;
+    short_seen = file[at] != 255;
+    at += 1 + file[at];
+    ++blocks;
+  }
+  EXPECT_GT(blocks, 1u);
+  ASSERT_EQ(at + 2, file.size()) << "the terminator, then only the trailer";
+  EXPECT_EQ(file[at], 0x00);
+  EXPECT_EQ(file.back(), 0x3B);
+
+  // And the peer reads back the same picture.
+  const GiflibImage decoded = DecodeWithGiflib(path);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(Colours(decoded), Colours(picture));
+}
+
+TEST(GifWriter, EveryDepthSavesWithoutLossWithinTwoHundredFiftySixColours) {
+  const QList<QRgb> few = DistinctColours(13, 3);
+  const QImage indexed = IndexedImage(37, 23, few, [](int x, int y) { return (x + 3 * y) % 13; });
+  QImage mono(41, 9, QImage::Format_Mono);
+  mono.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+  for (int y = 0; y < mono.height(); ++y) {
+    for (int x = 0; x < mono.width(); ++x) mono.setPixel(x, y, (x * y) % 3 == 0 ? 1 : 0);
+  }
+  const QImage sixteen = IndexedImage(9, 9, DistinctColours(16, 4), [](int x, int y) { return (x * y) % 16; });
+  const QImage full = ColourfulImage(64, 48, DistinctColours(256, 5));
+  QImage translucent_free = ColourfulImage(20, 20, DistinctColours(100, 6)).convertToFormat(QImage::Format_ARGB32);
+  struct Case {
+    const char* reason;
+    QImage picture;
+  };
+  const Case cases[] = {
+      {"1 bit per pixel", mono},
+      {"4-bit-style palette of 16", sixteen},
+      {"8 bits, 13 colours", indexed},
+      {"32 bits, exactly 256 colours", full},
+      {"24 bits", full.convertToFormat(QImage::Format_RGB888)},
+      {"32 bits with an opaque alpha channel", translucent_free},
+      {"16 bits", ColourfulImage(17, 5, {qRgb(0, 0, 0), qRgb(248, 252, 248), qRgb(8, 128, 0)})
+                      .convertToFormat(QImage::Format_RGB16)},
+      {"grey levels", indexed.convertToFormat(QImage::Format_Grayscale8)},
+      {"one pixel", IndexedImage(1, 1, {qRgb(1, 2, 3)}, [](int, int) { return 0; })},
+  };
+  TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string path = folder.File("depth.gif");
+    ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(c.picture), path));
+    const Bytes file = ReadFileBytes(path);
+    EXPECT_EQ(file[10], 0xF7);
+    EXPECT_EQ(file[791], 8);
+    const GiflibImage decoded = DecodeWithGiflib(path);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.table.size(), 256u);
+    EXPECT_EQ(Colours(decoded), Colours(c.picture));
+  }
+}
+
+TEST(GifWriter, APalettisedPictureKeepsItsPaletteOrderAndIndices) {
+  // Duplicate and unused entries too: a reduction to distinct colours would renumber.
+  QList<QRgb> table = DistinctColours(40, 9);
+  table[5] = table[30];
+  const QImage picture = IndexedImage(50, 10, table, [](int x, int y) { return (x * 13 + y) % 35; });
+  TemporaryFolder folder;
+  ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("p.gif")));
+  const GiflibImage decoded = DecodeWithGiflib(folder.File("p.gif"));
+  ASSERT_TRUE(decoded.ok);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(decoded.table[i], i < table.size() ? table[i] : qRgb(0, 0, 0)) << "entry " << i;
+  }
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 50; ++x) {
+      ASSERT_EQ(decoded.indices[y * 50 + x], picture.pixelIndex(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST(GifWriter, RefusesWhatItCannotSaveAndTouchesNoFile) {
+  auto metafile = std::make_shared<platform::Picture::Contents>();
+  metafile->type = platform::PictureType::kMetafile;
+  metafile->image = QImage(4, 4, QImage::Format_RGB32);
+  const QImage small(4, 4, QImage::Format_RGB32);
+  struct Case {
+    const char* reason;
+    platform::Picture picture;
+    gif::GifWriteFailure failure;
+  };
+  const Case cases[] = {
+      {"no picture", platform::Picture(), gif::GifWriteFailure::kNotABitmap},
+      {"an icon", platform::IconPicture(small), gif::GifWriteFailure::kNotABitmap},
+      {"a metafile", platform::Picture(metafile), gif::GifWriteFailure::kNotABitmap},
+      {"65536 pixels wide", platform::BitmapPicture(QImage(65536, 1, QImage::Format_Indexed8)),
+       gif::GifWriteFailure::kTooLarge},
+      {"65536 pixels high", platform::BitmapPicture(QImage(1, 65536, QImage::Format_Indexed8)),
+       gif::GifWriteFailure::kTooLarge},
+      {"a bitmap without pixels", platform::BitmapPicture(QImage()), gif::GifWriteFailure::kConversion},
+  };
+  TemporaryFolder folder;
+  const Bytes old_bytes = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+  WriteFileBytes(folder.File("old.gif"), old_bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    gif::GifWriteError error;
+    EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("old.gif"), error));
+    EXPECT_EQ(error.failure, c.failure);
+    EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("new.gif")));
+    EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  }
+}
+
+TEST(GifWriter, TheLargestPictureTheFieldsHoldIsWritten) {
+  const QImage wide = IndexedImage(65535, 2, {qRgb(9, 8, 7), qRgb(1, 2, 3)}, [](int x, int y) { return (x + y) & 1; });
+  TemporaryFolder folder;
+  ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(wide), folder.File("wide.gif")));
+  const Bytes file = ReadFileBytes(folder.File("wide.gif"));
+  EXPECT_EQ(Little16(file, 6), 65535);
+  EXPECT_EQ(Little16(file, 786), 65535);
+  const GiflibImage decoded = DecodeWithGiflib(folder.File("wide.gif"));
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(Colours(decoded), Colours(wide));
+}
+
+TEST(GifWriter, ReplacesALargerFileWholeAndKeepsItsPermissions) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("picture.gif");
+  WriteFileBytes(path, Bytes(100000, 0xAA));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const QImage picture = IndexedImage(3, 2, {qRgb(1, 1, 1), qRgb(2, 2, 2)}, [](int x, int) { return x & 1; });
+  ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), path));
+
+  TemporaryFolder fresh;
+  ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), fresh.File("picture.gif")));
+  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(fresh.File("picture.gif"))) << "nothing of the old file remains";
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"picture.gif"});
+}
+
+TEST(GifWriter, AMissingFolderGivesFalseAndCreatesNothing) {
+  TemporaryFolder folder;
+  const QImage picture = IndexedImage(2, 2, {qRgb(0, 0, 0)}, [](int, int) { return 0; });
+  gif::GifWriteError error;
+  EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("missing/out.gif"), error));
+  EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
+  EXPECT_EQ(gif::DescribeGifWriteError(error), "No such file or directory");
+  EXPECT_FALSE(FileExists(folder.File("missing")));
+  EXPECT_TRUE(FolderEntries(folder.path()).empty());
+}
+
+}  // namespace
+}  // namespace platform_tests

@@ -1,0 +1,135 @@
+// Saving when the file system says no: the disk fills mid-write, the folder is read-only, the
+// path is a folder. Each time WriteGifFile returns false, an existing file at the path is
+// byte for byte what it was, and no temporary file is left in the folder.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+#include "codec/gif_writer.h"
+#include "platform/qt_picture.h"
+#include "tests/platform/platform_test_support.h"
+#include "tests/support/corpus.h"
+
+namespace platform_tests {
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteFileBytes;
+
+// Random indices compress badly: several hundred kilobytes of GIF.
+platform::Picture LargePicture() {
+  std::mt19937 random(5);
+  return platform::BitmapPicture(
+      IndexedImage(1024, 512, DistinctColours(256), [&](int, int) { return static_cast<int>(random() % 256); }));
+}
+
+const Bytes kOldFile(20000, 0x5A);
+
+// A tmpfs mounted over a folder, in a mount namespace of this process alone, so that nothing
+// outlives the test even if it crashes. Root only.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& folder, const char* options) : folder_(folder) {
+    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  bool MakeReadOnly() {
+    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// Checks that a failed save left the folder as it was: the old file and nothing else.
+void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) {
+  gif::GifWriteError error;
+  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error));
+  EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
+  EXPECT_EQ(error.file_error, want_errno) << gif::DescribeGifWriteError(error);
+  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
+  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+}
+
+TEST(SaveFaults, TheDiskFillsMidWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; the file size limit below runs instead";
+  TemporaryFolder folder;
+  SmallFileSystem disk(folder.path(), "size=128k,mode=0755");
+  ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
+  WriteFileBytes(folder.File("old.gif"), kOldFile);
+  ExpectFailedSaveLeftOldFile(folder, ENOSPC);
+}
+
+TEST(SaveFaults, AWriteBeyondTheFileSizeLimitFails) {
+  // Works without root: the kernel refuses any write past the limit with EFBIG.
+  TemporaryFolder folder;
+  WriteFileBytes(folder.File("old.gif"), kOldFile);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  ExpectFailedSaveLeftOldFile(folder, EFBIG);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+}
+
+TEST(SaveFaults, AReadOnlyFolder) {
+  TemporaryFolder folder;
+  if (::geteuid() == 0) {
+    // Root writes into any folder whatever its mode; only a read-only mount stops it.
+    SmallFileSystem disk(folder.path(), "size=1m,mode=0755");
+    ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
+    WriteFileBytes(folder.File("old.gif"), kOldFile);
+    ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
+    ExpectFailedSaveLeftOldFile(folder, EROFS);
+  } else {
+    WriteFileBytes(folder.File("old.gif"), kOldFile);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    ExpectFailedSaveLeftOldFile(folder, EACCES);
+  }
+}
+
+TEST(SaveFaults, APathThatIsAFolder) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder.File("pictures"));
+  WriteFileBytes(folder.File("pictures/inside.gif"), kOldFile);
+  gif::GifWriteError error;
+  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), error));
+  EXPECT_EQ(error.file_error, EISDIR);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File("pictures")));
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"pictures"});
+  EXPECT_EQ(FolderEntries(folder.File("pictures")), std::vector<std::string>{"inside.gif"});
+}
+
+TEST(SaveFaults, SavingThroughASymbolicLinkReplacesTheFileItNames) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder.File("real.gif"), kOldFile);
+  std::filesystem::create_symlink("real.gif", folder.File("link.gif"));
+  ASSERT_TRUE(gif::WriteGifFile(LargePicture(), folder.File("link.gif")));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.gif")));
+  const Bytes saved = ReadFileBytes(folder.File("real.gif"));
+  ASSERT_GE(saved.size(), 6u);
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "GIF87a");
+  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"link.gif", "real.gif"}));
+}
+
+}  // namespace
+}  // namespace platform_tests
