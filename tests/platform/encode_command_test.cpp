@@ -1,0 +1,135 @@
+// `lumikett encode`: pictures Qt reads come out as GIFs giflib decodes to the same colours,
+// and every failure is one line with OUT left alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <QImageWriter>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/encode_command.h"
+#include "tests/platform/platform_test_support.h"
+#include "tests/support/corpus.h"
+
+namespace platform_tests {
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteFileBytes;
+
+void Save(const QImage& image, const std::string& path) {
+  QImageWriter writer(QString::fromStdString(path));
+  ASSERT_TRUE(writer.write(image)) << path << ": " << writer.errorString().toStdString();
+}
+
+int Encode(const std::string& input, const std::string& output, std::string* message = nullptr) {
+  std::ostringstream errors;
+  const int status = app::RunEncodeCommand(input, output, errors);
+  if (message != nullptr) *message = errors.str();
+  return status;
+}
+
+TEST(EncodeCommand, PicturesOfAtMost256ColoursKeepEveryColour) {
+  const QList<QRgb> palette = DistinctColours(256, 21);
+  const QImage indexed = IndexedImage(97, 61, palette, [](int x, int y) { return (x * 5 + y * 11) % 256; });
+  struct Case {
+    const char* name;
+    QImage picture;
+  };
+  const Case cases[] = {
+      {"true-colour.png", ColourfulImage(120, 80, DistinctColours(200, 22))},
+      {"palette.png", indexed},
+      {"grey.png", indexed.convertToFormat(QImage::Format_Grayscale8)},
+      {"two-colours.png", IndexedImage(33, 7, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, [](int x, int) { return x % 2; })},
+      {"palette.bmp", indexed},
+      {"true-colour.bmp", ColourfulImage(31, 17, DistinctColours(256, 23))},
+  };
+  TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Save(c.picture, folder.File(c.name));
+    ASSERT_EQ(Encode(folder.File(c.name), folder.File("out.gif")), 0);
+    const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+    ASSERT_TRUE(decoded.ok);
+    ASSERT_EQ(decoded.width, c.picture.width());
+    ASSERT_EQ(decoded.height, c.picture.height());
+    // Against the file as Qt reads it back, which is what was encoded.
+    EXPECT_EQ(Colours(decoded), Colours(QImage(QString::fromStdString(folder.File(c.name)))));
+  }
+}
+
+TEST(EncodeCommand, APalettisedPngKeepsItsPaletteOrderAndIndices) {
+  const QList<QRgb> palette = DistinctColours(64, 24);
+  const QImage picture = IndexedImage(40, 30, palette, [](int x, int y) { return (x * y) % 64; });
+  TemporaryFolder folder;
+  Save(picture, folder.File("in.png"));
+  ASSERT_EQ(Encode(folder.File("in.png"), folder.File("out.gif")), 0);
+  const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+  ASSERT_TRUE(decoded.ok);
+  const QImage read_back(QString::fromStdString(folder.File("in.png")));
+  ASSERT_EQ(read_back.format(), QImage::Format_Indexed8);
+  for (int i = 0; i < read_back.colorCount(); ++i) EXPECT_EQ(decoded.table[i], read_back.color(i)) << i;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(decoded.indices[y * 40 + x], read_back.pixelIndex(x, y));
+  }
+}
+
+TEST(EncodeCommand, APhotographIsReducedToAFullPalette) {
+  const QImage photo = ColourfulImage(64, 64, DistinctColours(4000, 25));
+  TemporaryFolder folder;
+  Save(photo, folder.File("photo.jpg"));
+  ASSERT_EQ(Encode(folder.File("photo.jpg"), folder.File("out.gif")), 0);
+  const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.width, 64);
+  EXPECT_EQ(decoded.table.size(), 256u);
+}
+
+TEST(EncodeCommand, FailuresAreOneLineAndLeaveOutAlone) {
+  TemporaryFolder folder;
+  Save(IndexedImage(3, 3, {qRgb(1, 2, 3)}, [](int, int) { return 0; }), folder.File("good.png"));
+  WriteFileBytes(folder.File("text.png"), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+  WriteFileBytes(folder.File("old.gif"), {'o', 'l', 'd'});
+  struct Case {
+    const char* reason;
+    std::string input, output, message;
+  };
+  const Case cases[] = {
+      {"a missing IN", "missing.png", "old.gif", "cannot read"},
+      {"IN is not a picture", "text.png", "old.gif", "cannot read"},
+      {"IN is not a picture, no OUT yet", "text.png", "new.gif", "cannot read"},
+      {"OUT in a missing folder", "good.png", "no/such/out.gif", "cannot write"},
+      {"OUT is a folder", "good.png", ".", "cannot write"},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_EQ(Encode(folder.File(c.input), folder.File(c.output), &message), 1) << c.reason;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.reason << ": " << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.reason << ": " << message;
+  }
+  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"good.png", "old.gif", "text.png"}));
+}
+
+int RunProgram(const std::string& arguments) {
+  const std::string command = std::string(LUMIKETT_BINARY_DIR) + "/lumikett " + arguments + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(EncodeCommand, TheProgramsExitStatus) {
+  TemporaryFolder folder;
+  Save(IndexedImage(2, 2, {qRgb(9, 9, 9), qRgb(0, 0, 0)}, [](int x, int) { return x; }), folder.File("in.png"));
+  EXPECT_EQ(RunProgram("encode '" + folder.File("in.png") + "' '" + folder.File("out.gif") + "'"), 0);
+  EXPECT_TRUE(DecodeWithGiflib(folder.File("out.gif")).ok);
+  EXPECT_EQ(RunProgram("encode '" + folder.File("missing.png") + "' '" + folder.File("x.gif") + "'"), 1);
+  EXPECT_FALSE(FileExists(folder.File("x.gif")));
+  EXPECT_EQ(RunProgram("encode only-one-argument"), 2);
+}
+
+}  // namespace
+}  // namespace platform_tests
