@@ -1,0 +1,52 @@
+// Save GIF of a photograph: the colour reduction must stay close to the source. PSNR over R,
+// G and B of every pixel, the saved GIF decoded by giflib against the source PNG.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "app/encode_command.h"
+#include "tests/platform/platform_test_support.h"
+#include "tests/support/corpus.h"
+
+namespace platform_tests {
+namespace {
+
+double Psnr(const std::vector<QRgb>& want, const std::vector<QRgb>& got) {
+  double squares = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    for (int shift : {16, 8, 0}) {
+      const double difference = double((want[i] >> shift) & 0xFF) - double((got[i] >> shift) & 0xFF);
+      squares += difference * difference;
+    }
+  }
+  const double mean = squares / (3.0 * static_cast<double>(want.size()));
+  return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+TEST(SaveQuality, PhotographsKeepTheirColoursClosely) {
+  const std::string data = LUMIKETT_SAMPLE_PHOTOS_DIR;
+  ASSERT_FALSE(data.empty()) << "scikit-image's sample photographs were not found (python3-skimage)";
+  struct Case {
+    const char* name;
+    double floor_db;
+  };
+  // ImageMagick 6 reaches 36.8, 38.7 and 39.2 dB on these; Qt's own fixed cube about 23.
+  const Case cases[] = {{"astronaut.png", 37.5}, {"coffee.png", 39.5}, {"chelsea.png", 40.0}};
+  testing_support::TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = data + "/" + c.name;
+    std::ostringstream errors;
+    ASSERT_EQ(app::RunEncodeCommand(source, folder.File("out.gif"), errors), 0) << errors.str();
+    const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+    ASSERT_TRUE(decoded.ok);
+    const double psnr = Psnr(Colours(QImage(QString::fromStdString(source))), Colours(decoded));
+    std::cout << c.name << ": " << psnr << " dB\n";
+    EXPECT_GE(psnr, c.floor_db);
+  }
+}
+
+}  // namespace
+}  // namespace platform_tests
