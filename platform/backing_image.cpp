@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/qt_picture.h"
+
 namespace platform {
 namespace {
 
@@ -13,11 +15,6 @@ QRgb ComposeOver(QRgb colour, QRgb background) {
   const auto mix = [alpha](int over, int under) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
   return qRgb(mix(qRed(colour), qRed(background)), mix(qGreen(colour), qGreen(background)),
               mix(qBlue(colour), qBlue(background)));
-}
-
-bool IsPalettised(const QImage& image) {
-  return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-         image.format() == QImage::Format_MonoLSB;
 }
 
 }  // namespace

@@ -26,11 +26,6 @@ std::optional<gif::BitmapInfoHeader> EightBitHeader(std::span<const std::uint8_t
   return header;
 }
 
-bool IsPalettised(const QImage& image) {
-  return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-         image.format() == QImage::Format_MonoLSB;
-}
-
 gif::RgbQuad Quad(QRgb colour) {
   return {static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qGreen(colour)),
           static_cast<std::uint8_t>(qRed(colour)), 0};

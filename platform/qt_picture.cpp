@@ -26,4 +26,9 @@ QImage ImageOf(const Picture& picture) {
   return picture.contents() != nullptr ? picture.contents()->image : QImage();
 }
 
+bool IsPalettised(const QImage& image) {
+  return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+         image.format() == QImage::Format_MonoLSB;
+}
+
 }  // namespace platform

@@ -18,4 +18,7 @@ Picture IconPicture(const QImage& image);
 // The image behind a picture; a null image for a picture of type none.
 QImage ImageOf(const Picture& picture);
 
+// One palette index a pixel, 1 to 8 bits: the images whose palette a GIF can keep.
+bool IsPalettised(const QImage& image);
+
 }  // namespace platform
