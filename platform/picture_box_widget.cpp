@@ -15,7 +15,7 @@ namespace {
 // clips the box's children to the inside of the border.
 class ClientAreaWidget final : public QWidget {
  public:
-  ClientAreaWidget(PictureBoxWidget* box) : QWidget(box), box_(box) {}
+  explicit ClientAreaWidget(PictureBoxWidget* box) : QWidget(box), box_(box) {}
   PictureBoxWidget* box() const { return box_; }
 
  private:
