@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "app/encode_command.h"
+#include "codec/gif_writer.h"
+#include "platform/picture_loader.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
 
@@ -87,6 +89,23 @@ TEST(EncodeCommand, APhotographIsReducedToAFullPalette) {
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.width, 64);
   EXPECT_EQ(decoded.table.size(), 256u);
+}
+
+TEST(EncodeCommand, AnIconIsSavedAsTheViewWouldShowIt) {
+  // The loader tells an icon from a bitmap, and the writer refuses the icon itself; what Open
+  // puts into the view, and so what encode saves, is a bitmap of it.
+  const QImage icon = IndexedImage(16, 16, DistinctColours(4, 26), [](int x, int y) { return (x / 4 + y / 4) % 4; });
+  TemporaryFolder folder;
+  Save(icon, folder.File("in.ico"));
+  platform::Picture picture;
+  std::string error;
+  ASSERT_TRUE(platform::LoadPicture(folder.File("in.ico"), picture, error)) << error;
+  EXPECT_EQ(picture.type(), platform::PictureType::kIcon);
+  EXPECT_FALSE(gif::WriteGifFile(picture, folder.File("direct.gif")));
+  ASSERT_EQ(Encode(folder.File("in.ico"), folder.File("out.gif")), 0);
+  const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(Colours(decoded), Colours(icon));
 }
 
 TEST(EncodeCommand, FailuresAreOneLineAndLeaveOutAlone) {
