@@ -159,7 +159,15 @@ bool OutputFile::Create(const std::string& path) {
 
   const std::string folder = FolderOf(target_path_);
   const std::size_t slash = target_path_.find_last_of('/');
-  const std::string name = slash == std::string::npos ? target_path_ : target_path_.substr(slash + 1);
+  std::string name = slash == std::string::npos ? target_path_ : target_path_.substr(slash + 1);
+  // The temporary name adds 22 bytes to the file's; one near the 255-byte limit must still
+  // fit. It keeps only a prefix, cut at the start of a UTF-8 character.
+  constexpr std::size_t kKeptNameBytes = 200;
+  if (name.size() > kKeptNameBytes) {
+    std::size_t cut = kKeptNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   std::random_device entropy;
   std::mt19937_64 random(entropy());
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {

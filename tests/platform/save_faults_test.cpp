@@ -131,5 +131,15 @@ TEST(SaveFaults, SavingThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"link.gif", "real.gif"}));
 }
 
+TEST(SaveFaults, ANameAsLongAsTheFileSystemAllows) {
+  // The temporary file beside it must not need a longer name than the file itself.
+  TemporaryFolder folder;
+  const std::string name = std::string(251, 'n') + ".gif";
+  WriteFileBytes(folder.File(name), kOldFile);
+  ASSERT_TRUE(gif::WriteGifFile(LargePicture(), folder.File(name)));
+  EXPECT_NE(ReadFileBytes(folder.File(name)), kOldFile);
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
+}
+
 }  // namespace
 }  // namespace platform_tests
