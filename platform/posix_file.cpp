@@ -148,6 +148,9 @@ bool OutputFile::Create(const std::string& path) {
   if (exists && !S_ISREG(existing.st_mode)) {  // a folder, a device, a FIFO
     return Fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
   }
+  // Renaming over the path needs only the folder's permission: without this a file the user
+  // may not write, a read-only one, would be replaced where opening it for writing fails.
+  if (exists && ::access(target_path_.c_str(), W_OK) != 0) return Fail(errno);
   if (exists) {
     // Hold the old file locked while we write, so readers of the path wait for the new one.
     target_fd_ = ::open(target_path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -7,11 +7,13 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "codec/gif_writer.h"
@@ -139,6 +141,35 @@ TEST(SaveFaults, ANameAsLongAsTheFileSystemAllows) {
   ASSERT_TRUE(gif::WriteGifFile(LargePicture(), folder.File(name)));
   EXPECT_NE(ReadFileBytes(folder.File(name)), kOldFile);
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
+}
+
+// Runs `body` as an unprivileged user when we are root (root may write any file), else
+// as we are; returns what it returned.
+bool AsOrdinaryUser(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    ::_exit(dropped && body() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
+  // Renaming over the path needs only the folder's permission; the file's own must count.
+  TemporaryFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  WriteFileBytes(folder.File("old.gif"), kOldFile);
+  ASSERT_EQ(::chmod(folder.File("old.gif").c_str(), 0444), 0);
+  const bool refused = AsOrdinaryUser([&] {
+    gif::GifWriteError error;
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error) && error.file_error == EACCES;
+  });
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
 }
 
 }  // namespace
