@@ -17,7 +17,8 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
   // What a picture box sized to the picture holds after the picture is assigned to it.
   const QImage image = platform::ImageOf(picture);
   platform::BackingImage canvas;
-  if (!canvas.Resize(image.size()) || !canvas.Assign(image)) {
+  canvas.Resize(image.size());
+  if (!canvas.Assign(image)) {
     errors << "lumikett: cannot read '" << input << "': not enough memory for the picture\n";
     return 1;
   }

@@ -26,14 +26,18 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
 
   const std::int32_t width = info.bmiHeader.biWidth;
   const std::int32_t height = info.bmiHeader.biHeight;
-  // A box that cannot take the image's size (no memory for its backing image) would show and
-  // save a cut picture: that is a failed load, with the settings put back.
-  const bool moved = pictureBox.Move(pictureBox.Left(), pictureBox.Top(), width, height);
-  if (moved) platform::DrawDib(pictureBox.hDC(), 0, 0, AsBytes(info), pixels);
+  const double left = pictureBox.Left(), top = pictureBox.Top();
+  const double old_width = pictureBox.Width(), old_height = pictureBox.Height();
+  pictureBox.Move(left, top, width, height);
+  // A picture that cannot be drawn (no memory for it) would leave an empty box to be shown
+  // and later saved as if it were the file: that is a failed load, with the box put back.
+  const bool drawn = platform::DrawDib(pictureBox.hDC(), 0, 0, AsBytes(info), pixels) != 0 ||
+                     width == 0 || height == 0;
+  if (!drawn) pictureBox.Move(left, top, old_width, old_height);
 
   pictureBox.SetBorderStyle(saved_border);
   if (container != nullptr) container->SetScaleMode(saved_unit);
-  if (!moved) {
+  if (!drawn) {
     pictureBox.SetAutoRedraw(saved_auto_redraw);
     return false;
   }

@@ -21,30 +21,41 @@ QRgb ComposeOver(QRgb colour, QRgb background) {
 
 BackingImage::BackingImage(QRgb background) : background_(background | 0xFF000000u) {}
 
-bool BackingImage::Resize(QSize size) {
-  size = size.expandedTo(QSize(0, 0));
-  if (size == size_) return true;
-  if (size.isEmpty()) {
+const QImage& BackingImage::image() const {
+  Materialise();
+  return image_;
+}
+
+void BackingImage::Resize(QSize size) {
+  size_ = size.expandedTo(QSize(0, 0));
+  kept_ = kept_.boundedTo(size_);
+}
+
+bool BackingImage::Materialise() const {
+  if (image_.size() == size_ && kept_ == size_) return true;
+  if (size_.isEmpty()) {
     image_ = QImage();
-    size_ = size;
+    kept_ = size_;
     return true;
   }
-  QImage grown(size, kDrawableFormat);
-  if (grown.isNull()) return false;
-  grown.fill(background_);
-  if (!image_.isNull()) {
-    QPainter painter(&grown);
+  QImage resized(size_, kDrawableFormat);
+  if (resized.isNull()) return false;
+  resized.fill(background_);
+  if (!image_.isNull() && !kept_.isEmpty()) {
+    QPainter painter(&resized);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, image_);
+    painter.drawImage(QPoint(0, 0), image_, QRect(QPoint(0, 0), kept_));
   }
-  image_ = std::move(grown);
-  size_ = size;
+  image_ = std::move(resized);
+  kept_ = size_;
   return true;
 }
 
 bool BackingImage::Clear(QRgb background) {
   background = background | 0xFF000000u;
   if (size_.isEmpty()) {
+    image_ = QImage();
+    kept_ = size_;
     background_ = background;
     return true;
   }
@@ -52,6 +63,7 @@ bool BackingImage::Clear(QRgb background) {
   if (cleared.isNull()) return false;
   cleared.fill(background);
   image_ = std::move(cleared);
+  kept_ = size_;
   background_ = background;
   return true;
 }
@@ -86,19 +98,15 @@ bool BackingImage::Draw(const QImage& image, QPoint at) {
 }
 
 bool BackingImage::Adopt(const QImage& image) {
-  if (IsPalettised(image)) {
-    QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
-    if (indexed.isNull()) return false;
-    image_ = std::move(indexed);
-    return true;
-  }
-  QImage opaque = image.convertToFormat(kDrawableFormat);
-  if (opaque.isNull()) return false;
-  image_ = std::move(opaque);
+  const QImage adopted = image.convertToFormat(IsPalettised(image) ? QImage::Format_Indexed8 : kDrawableFormat);
+  if (adopted.isNull()) return false;
+  image_ = adopted;
+  kept_ = size_;
   return true;
 }
 
 bool BackingImage::MakeDrawable() {
+  if (!Materialise()) return false;
   if (image_.format() == kDrawableFormat) return true;
   QImage drawable = image_.convertToFormat(kDrawableFormat);
   if (drawable.isNull()) return false;

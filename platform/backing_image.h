@@ -15,15 +15,18 @@ class BackingImage {
  public:
   explicit BackingImage(QRgb background = kDefaultBackColour);
 
-  // Null while the size is empty.
-  const QImage& image() const { return image_; }
+  // Null while the size is empty. Has size() unless memory ran out bringing it there.
+  const QImage& image() const;
   QSize size() const { return size_; }
   QRgb background() const { return background_; }
 
+  // What was drawn stays at the top left; new area gets the background colour. Takes effect
+  // when the pixels are next needed, so that a picture about to cover the whole image (a
+  // load, an autosized picture) never pays for filling it first.
+  void Resize(QSize size);
+
   // Each of these returns false when memory runs out, and then changes nothing.
 
-  // What was drawn stays at the top left; new area gets the background colour.
-  bool Resize(QSize size);
   // Everything in the background colour.
   bool Clear(QRgb background);
   // A picture assigned to the box: the background, then `picture` at the top left,
@@ -35,9 +38,14 @@ class BackingImage {
  private:
   bool Adopt(const QImage& image);
   bool MakeDrawable();
+  // Brings image_ to size_.
+  bool Materialise() const;
 
-  QImage image_;
-  QSize size_;
+  mutable QImage image_;
+  QSize size_{0, 0};
+  // The top-left part of image_ that every size since it was made has held: what a
+  // shrink followed by a grow keeps.
+  mutable QSize kept_{0, 0};
   QRgb background_;
 };
 

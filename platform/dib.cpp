@@ -105,8 +105,7 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
   for (int row = 0; row < height; ++row) {
     std::memcpy(image.scanLine(row), pixels.data() + (height - 1 - row) * stride, static_cast<std::size_t>(width));
   }
-  target.DrawImage(image, QPoint(x, y));
-  return height;
+  return target.DrawImage(image, QPoint(x, y)) ? height : 0;
 }
 
 }  // namespace platform

@@ -23,7 +23,7 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
 // Draws a whole 8-bit image buffer with its palette, top row at the top, with its top-left
 // corner at (x, y) in pixels of the device context. Indices past the palette's used entries
 // take entries as the buffer holds them (0 in a zeroed palette: black). Returns the number
-// of rows drawn, 0 for a buffer it refuses.
+// of rows drawn, 0 for a buffer it refuses or when memory runs out.
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels);
 

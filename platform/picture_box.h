@@ -53,7 +53,7 @@ class PictureBox : public PictureContainer {
   // The backing image as a bitmap picture: everything assigned or drawn with AutoRedraw on.
   virtual platform::Picture Image() const = 0;
 
-  // False, changing nothing, for a negative width or height.
+  // False, changing nothing, for a negative width or height or one no widget can have.
   virtual bool Move(double left, double top) = 0;
   virtual bool Move(double left, double top, double width, double height) = 0;
   virtual double Left() const = 0;

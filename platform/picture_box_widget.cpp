@@ -43,7 +43,7 @@ QWidget* InnerParent(QWidget* parent) {
 class PictureBoxWidget::BoxDeviceContext final : public DeviceContext {
  public:
   explicit BoxDeviceContext(PictureBoxWidget& box) : box_(box) {}
-  void DrawImage(const QImage& image, QPoint at) override { box_.DrawIntoBox(image, at); }
+  bool DrawImage(const QImage& image, QPoint at) override { return box_.DrawIntoBox(image, at); }
 
  private:
   PictureBoxWidget& box_;
@@ -77,18 +77,13 @@ QRect PictureBoxWidget::InnerRect() const {
   return QRect(border, border, std::max(0, width() - 2 * border), std::max(0, height() - 2 * border));
 }
 
-bool PictureBoxWidget::SetPixelGeometry(const QRect& outer) {
-  const int border = BorderWidth();
-  const QSize inner(std::max(0, outer.width() - 2 * border), std::max(0, outer.height() - 2 * border));
-  if (!backing_.Resize(inner)) return false;
+void PictureBoxWidget::SetPixelGeometry(const QRect& outer) {
   setGeometry(outer);
   FollowInnerSize();
-  return true;
 }
 
 void PictureBoxWidget::FollowInnerSize() {
   const QRect inner = InnerRect();
-  // Someone else resized us (a layout): follow if memory allows, else keep the old image.
   backing_.Resize(inner.size());
   client_area_->setGeometry(inner);
 }
@@ -104,7 +99,7 @@ bool PictureBoxWidget::SetPicture(const platform::Picture& picture) {
   QRect outer = geometry();
   if (auto_size_ && !image.isNull()) {
     outer.setSize(image.size() + QSize(2 * BorderWidth(), 2 * BorderWidth()));
-    if (!next.Resize(image.size())) return false;
+    next.Resize(image.size());
   }
   if (!next.Assign(image)) return false;
   backing_ = std::move(next);
@@ -143,7 +138,8 @@ bool PictureBoxWidget::Move(double left, double top, double width, double height
   const auto x = ToPixels(left, unit), y = ToPixels(top, unit);
   const auto w = ToPixels(width, unit), h = ToPixels(height, unit);
   if (!x || !y || !w || !h || *w < 0 || *h < 0) return false;
-  return SetPixelGeometry(QRect(*x, *y, *w, *h));
+  SetPixelGeometry(QRect(*x, *y, *w, *h));
+  return true;
 }
 
 double PictureBoxWidget::Left() const { return ToUnit(x(), ContainerUnit()); }
@@ -176,14 +172,17 @@ bool PictureBoxWidget::SetBorderStyle(std::int16_t style) {
 
 DeviceContext& PictureBoxWidget::hDC() { return *device_context_; }
 
-void PictureBoxWidget::DrawIntoBox(const QImage& image, QPoint at) {
+bool PictureBoxWidget::DrawIntoBox(const QImage& image, QPoint at) {
+  bool drawn = true;
   if (auto_redraw_) {
-    backing_.Draw(image, at);
+    drawn = backing_.Draw(image, at);
   } else {
     if (transient_.isNull()) transient_ = backing_.image().convertToFormat(QImage::Format_RGB32);
-    if (!transient_.isNull()) QPainter(&transient_).drawImage(at, image);
+    drawn = !transient_.isNull();
+    if (drawn) QPainter(&transient_).drawImage(at, image);
   }
   update();
+  return drawn;
 }
 
 void PictureBoxWidget::Refresh() { repaint(); }

@@ -71,11 +71,10 @@ class PictureBoxWidget final : public QWidget, public PictureBox {
 
   int BorderWidth() const;
   ScaleUnit ContainerUnit() const;
-  // Sets the outer geometry in pixels, with the backing image following the inner size;
-  // false, changing nothing, when the backing image cannot grow.
-  bool SetPixelGeometry(const QRect& outer);
+  // Sets the outer geometry in pixels, with the backing image following the inner size.
+  void SetPixelGeometry(const QRect& outer);
   void FollowInnerSize();
-  void DrawIntoBox(const QImage& image, QPoint at);
+  bool DrawIntoBox(const QImage& image, QPoint at);
 
   QWidget* client_area_;
   std::unique_ptr<BoxDeviceContext> device_context_;

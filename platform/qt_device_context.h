@@ -12,8 +12,9 @@ class DeviceContext {
  public:
   virtual ~DeviceContext() = default;
 
-  // Draws `image` with its top-left corner at `at`, clipped to the target.
-  virtual void DrawImage(const QImage& image, QPoint at) = 0;
+  // Draws `image` with its top-left corner at `at`, clipped to the target; false when
+  // memory ran out and nothing was drawn.
+  virtual bool DrawImage(const QImage& image, QPoint at) = 0;
 };
 
 }  // namespace platform

@@ -96,6 +96,25 @@ TEST(PictureBox, TheBorderSitsOutsideTheInnerArea) {
   EXPECT_EQ(box.ClientArea()->geometry(), QRect(1, 1, 28, 18));
 }
 
+TEST(PictureBox, ResizingKeepsWhatWasDrawnAtTheTopLeft) {
+  PictureBoxWidget box;
+  box.SetAutoRedraw(true);
+  ASSERT_TRUE(box.SetBackColor(qRgb(0, 0, 255)));
+  box.Move(0, 0, 4, 4);
+  const QImage red = IndexedImage(4, 4, {qRgb(255, 0, 0)}, [](int, int) { return 0; });
+  ASSERT_TRUE(box.hDC().DrawImage(red, QPoint(0, 0)));
+  box.Move(0, 0, 6, 5);
+  box.Move(0, 0, 3, 3);  // cut: what lay outside is gone
+  box.Move(0, 0, 5, 5);
+  const QImage backing = box.Backing().image();
+  ASSERT_EQ(backing.size(), QSize(5, 5));
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      EXPECT_EQ(backing.pixel(x, y), x < 3 && y < 3 ? qRgb(255, 0, 0) : qRgb(0, 0, 255)) << x << "," << y;
+    }
+  }
+}
+
 TEST(PictureBox, AssignedPictureTypeAndAutoSize) {
   PictureBoxWidget box;
   box.Move(5, 6, 10, 10);
