@@ -1,0 +1,44 @@
+#include "ui/application.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include <cstring>
+
+namespace ui {
+
+void PrepareEnvironment(int argc, char** argv) {
+  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0) platform = argv[i + 1];
+  }
+  const bool headless = platform.startsWith("offscreen") || platform.startsWith("minimal");
+  if (headless && qgetenv("QT_QPA_PLATFORMTHEME").startsWith("gtk")) {
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+  }
+  // A desktop's theme may offer native dialogs; the window's dialogs are always Qt's own.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+}
+
+Session::Session(QApplication& application) {
+  // Ties the window to lumikett.desktop on desktops that group windows by their entry.
+  QApplication::setDesktopFileName(QStringLiteral("lumikett"));
+
+  if (qtTranslator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    application.installTranslator(&qtTranslator_);
+  }
+
+  // Settings written during this run go to a folder removed when it ends.
+  if (settingsFolder_.isValid()) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
+  }
+}
+
+Session::~Session() = default;
+
+}  // namespace ui

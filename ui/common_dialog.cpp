@@ -1,0 +1,92 @@
+#include "ui/common_dialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+
+// Write-protected: no write access for us, or every write bit off, which makes a file or
+// folder read-only even to root, as the read-only attribute does.
+bool IsReadOnly(const QFileInfo& info) {
+  constexpr QFile::Permissions kAnyWrite =
+      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  return !info.isWritable() || (info.permissions() & kAnyWrite) == 0;
+}
+
+class FileDialog final : public QFileDialog {
+ public:
+  FileDialog(QWidget* owner, bool refuseWriteProtected)
+      : QFileDialog(owner), refuseWriteProtected_(refuseWriteProtected) {}
+
+  // Qt takes a filter's patterns from its description, split at spaces only, so the
+  // description "(*.bmp;*.jpg;*.gif)" would match nothing: apply the real patterns to
+  // the list after Qt has applied its own.
+  void UsePatterns(const QStringList& patterns) {
+    if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters(patterns);
+  }
+
+  void accept() override {
+    const QString path = selectedFiles().value(0);
+    const QFileInfo info(path);
+    // A folder is not a choice: Qt's accept() opens it.
+    if (refuseWriteProtected_ && !path.isEmpty() && !info.isDir()) {
+      if (info.exists() && IsReadOnly(info)) {
+        Refuse(QString("%1\n此文件为只读文件。\n请使用其他文件名。").arg(path));
+        return;
+      }
+      // A folder that does not exist is no reason to refuse: the command reports it.
+      const QFileInfo folder(info.absolutePath());
+      if (folder.exists() && IsReadOnly(folder)) {
+        Refuse(QString("%1\n此文件所在的文件夹受写保护。\n请选择其他文件夹。").arg(path));
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  void Refuse(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
+
+  bool refuseWriteProtected_;
+};
+
+}  // namespace
+
+CommonDialog::CommonDialog(QWidget* owner, const QString& filter, bool refuseWriteProtected)
+    : owner_(owner), refuseWriteProtected_(refuseWriteProtected) {
+  const QStringList parts = filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    descriptions_ << parts[i];
+    patterns_ << parts[i + 1].split(u';', Qt::SkipEmptyParts);
+  }
+}
+
+bool CommonDialog::ShowOpen() { return Show(false); }
+bool CommonDialog::ShowSave() { return Show(true); }
+
+bool CommonDialog::Show(bool save) {
+  FileDialog dialog(owner_, refuseWriteProtected_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(descriptions_);
+  if (!patterns_.isEmpty()) dialog.UsePatterns(patterns_.first());
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [this, &dialog](const QString& description) {
+                     const qsizetype index = descriptions_.indexOf(description);
+                     if (index >= 0) dialog.UsePatterns(patterns_[index]);
+                   });
+  if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QString chosen = dialog.selectedFiles().value(0);
+  if (chosen.isEmpty()) return false;
+  fileName_ = chosen;
+  return true;
+}
+
+}  // namespace ui

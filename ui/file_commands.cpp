@@ -1,0 +1,115 @@
+// The File and Help commands of FrmMain.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include "codec/gif_writer.h"
+#include "codec/load_gif_picture.h"
+#include "platform/picture_box_widget.h"
+#include "platform/picture_loader.h"
+#include "ui/about_box.h"
+#include "ui/frm_main.h"
+#include "ui/message_box.h"
+#include "ui/seconds_format.h"
+#include "ui/wait_pointer.h"
+
+namespace ui {
+namespace {
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+float SecondsSince(const QElapsedTimer& clock) {
+  return static_cast<float>(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+}
+
+// A GIF by its name or by its first bytes, so that a damaged .gif still goes to our reader
+// (and gets its message) and a GIF under another name is still read by it.
+bool LooksLikeGif(const QString& path) {
+  if (QFileInfo(path).suffix().compare(QStringLiteral("gif"), Qt::CaseInsensitive) == 0) {
+    return true;
+  }
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) &&
+         file.read(4).compare(QByteArrayLiteral("GIF8"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void FrmMain::mnuOpen_Click() {
+  if (!CDlgOpen.ShowOpen()) return;
+  OpenFile(CDlgOpen.FileName());
+}
+
+void FrmMain::OpenFile(const QString& path) {
+  WaitPointer wait(this);
+  platform::Picture picture;
+  platform::PictureLoadError error;
+  if (!platform::LoadPicture(LocalPath(path), picture, error) || !PicData->SetPicture(picture)) {
+    wait.Restore();
+    ShowMessage(this, QString::fromStdString(error.description), MessageIcon::Critical,
+                QString::number(error.number));
+    return;
+  }
+  wait.Restore();
+  PicData->Move(0, 0);
+  FrmMain_Resize();
+}
+
+void FrmMain::mnuLoad_Click() {
+  if (!CDlgSave.ShowOpen()) return;
+  LoadGifFile(CDlgSave.FileName());
+}
+
+void FrmMain::LoadGifFile(const QString& path) {
+  WaitPointer wait(this);
+  QElapsedTimer clock;
+  clock.start();
+  const bool loaded = gif::LoadGifPicture(LocalPath(path), *PicData);
+  const float elapsed = SecondsSince(clock);
+  wait.Restore();
+  if (loaded) {
+    ShowMessage(this, QStringLiteral("加载成功！\n时间：") + FormatSeconds(elapsed),
+                MessageIcon::Information);
+  } else {
+    ShowMessage(this, QStringLiteral("加载失败！"), MessageIcon::Critical);
+  }
+  // The message comes first: while it shows, the view keeps its old offset and ranges.
+  PicData->Move(0, 0);
+  FrmMain_Resize();
+}
+
+void FrmMain::mnuSave_Click() {
+  if (!CDlgSave.ShowSave()) return;
+  WaitPointer wait(this);
+  QElapsedTimer clock;
+  clock.start();
+  const bool saved = gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName()));
+  const float elapsed = SecondsSince(clock);
+  wait.Restore();
+  if (saved) {
+    ShowMessage(this, QStringLiteral("保存成功！\n时间：") + FormatSeconds(elapsed),
+                MessageIcon::Information);
+  } else {
+    ShowMessage(this, QStringLiteral("保存失败！"), MessageIcon::Critical);
+  }
+}
+
+void FrmMain::mnuQuit_Click() { close(); }
+
+void FrmMain::mnuAbout_Click() {
+  ShowAboutBox(this, windowTitle(), QStringLiteral("\n作者：Ostrevi"));
+}
+
+void FrmMain::ShowFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  // The dialog that would have chosen the file offers it next time.
+  if (LooksLikeGif(absolute)) {
+    CDlgSave.SetFileName(absolute);
+    LoadGifFile(absolute);
+  } else {
+    CDlgOpen.SetFileName(absolute);
+    OpenFile(absolute);
+  }
+}
+
+}  // namespace ui

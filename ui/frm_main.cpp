@@ -1,0 +1,215 @@
+#include "ui/frm_main.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/picture_box_widget.h"
+
+namespace ui {
+namespace {
+
+constexpr int kFirstClientWidth = 312;
+constexpr int kFirstClientHeight = 206;
+constexpr int kBarThickness = 16;
+// What an arrow key or one line of a wheel notch scrolls. The bars' own arrow buttons keep
+// their step of one pixel.
+constexpr int kLineStep = 20;
+constexpr int kWheelNotch = 120;  // angle-delta units of one notch
+
+QIcon WindowIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48}) {
+    icon.addFile(QStringLiteral(":/icons/lumikett-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace
+
+FrmMain::FrmMain(QWidget* parent)
+    : QMainWindow(parent),
+      clientArea_(new QWidget(this)),
+      CDlgOpen(this, QStringLiteral("图像文件 (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif"), false),
+      CDlgSave(this, QStringLiteral("GIF文件 (*.gif)|*.gif"), true) {
+  setObjectName(QStringLiteral("FrmMain"));
+  setWindowTitle(QStringLiteral("Lumikett"));
+  setWindowIcon(WindowIcon());
+  clientArea_->setObjectName(QStringLiteral("ClientArea"));
+  // The client area takes the keys the view scrolls with; the bars never take focus.
+  clientArea_->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(clientArea_);
+
+  PicClip = new platform::PictureBoxWidget(clientArea_);
+  PicClip->setObjectName(QStringLiteral("PicClip"));
+  PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());  // the workspace colour
+  PicData = new platform::PictureBoxWidget(PicClip);
+  PicData->setObjectName(QStringLiteral("PicData"));
+  PicData->SetAutoSize(true);
+  PicData->SetAutoRedraw(true);
+
+  VSol = new QScrollBar(Qt::Vertical, clientArea_);
+  VSol->setObjectName(QStringLiteral("VSol"));
+  VSol->resize(kBarThickness, VSol->height());
+  HSol = new QScrollBar(Qt::Horizontal, clientArea_);
+  HSol->setObjectName(QStringLiteral("HSol"));
+  HSol->resize(HSol->width(), kBarThickness);
+  for (QScrollBar* bar : {VSol, HSol}) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, 0);
+    bar->installEventFilter(this);
+  }
+  // valueChanged is both Change and Scroll: bars track the thumb while it is dragged.
+  connect(HSol, &QScrollBar::valueChanged, this, &FrmMain::HSol_Change);
+  connect(VSol, &QScrollBar::valueChanged, this, &FrmMain::VSol_Change);
+  clientArea_->installEventFilter(this);
+
+  CreateMenus();
+
+  // Load: an empty PicData collapses to nothing at the origin.
+  if (PicData->Picture().type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
+
+  // The menu bar sits above the client area; no position: the window system places us.
+  resize(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());
+  clientArea_->setFocus();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::CreateMenus() {
+  const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                              void (FrmMain::*command)(), const QKeySequence& shortcut = {}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    connect(item, &QAction::triggered, this, command);
+  };
+  const auto addSeparator = [](QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+  };
+
+  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  addItem(mnuFile, "mnuOpen", QStringLiteral("打开(&O)"), &FrmMain::mnuOpen_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_O));
+  addSeparator(mnuFile, "mnuSep0_0");
+  addItem(mnuFile, "mnuLoad", QStringLiteral("加载GIF(&L)"), &FrmMain::mnuLoad_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_L));
+  addItem(mnuFile, "mnuSave", QStringLiteral("保存GIF(&S)"), &FrmMain::mnuSave_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_S));
+  addSeparator(mnuFile, "mnuSep0_1");
+  addItem(mnuFile, "mnuQuit", QStringLiteral("退出(&Q)"), &FrmMain::mnuQuit_Click);
+
+  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  addItem(mnuHelp, "mnuAbout", QStringLiteral("关于(&A)"), &FrmMain::mnuAbout_Click);
+}
+
+void FrmMain::FrmMain_Resize() {
+  if (isMinimized()) return;
+
+  // Each step stands alone: one the box refuses (a negative size, when the client area is
+  // smaller than a bar) is skipped, and the next works with the sizes as they now are.
+  PicClip->Move(0, 0, clientArea_->width() - VSol->width(),
+                clientArea_->height() - HSol->height());
+  VSol->setGeometry(static_cast<int>(PicClip->Width()), 0, VSol->width(),
+                    static_cast<int>(PicClip->Height()));
+  HSol->setGeometry(0, static_cast<int>(PicClip->Height()), static_cast<int>(PicClip->Width()),
+                    HSol->height());
+
+  const auto fit = [](QScrollBar* bar, double pictureSize, double viewportSize) {
+    const long overflow = std::lround(pictureSize - viewportSize);
+    if (overflow < 1) {
+      // The range and position stay: the picture keeps its offset.
+      bar->setEnabled(false);
+      return;
+    }
+    // Lowering the maximum below the position pulls the position down, and valueChanged
+    // moves the picture with it.
+    bar->setMaximum(static_cast<int>(overflow));
+    if (viewportSize >= 1) bar->setPageStep(static_cast<int>(viewportSize));
+    bar->setEnabled(true);
+  };
+  fit(HSol, PicData->ScaleWidth(), PicClip->ScaleWidth());
+  fit(VSol, PicData->ScaleHeight(), PicClip->ScaleHeight());
+}
+
+void FrmMain::HSol_Change(int value) { PicData->SetLeft(-value); }
+void FrmMain::VSol_Change(int value) { PicData->SetTop(-value); }
+
+void FrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Restoring a minimised window need not resize it, but the layout runs again all the same.
+  if (event->type() == QEvent::WindowStateChange &&
+      (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
+      !isMinimized()) {
+    FrmMain_Resize();
+  }
+}
+
+void FrmMain::ScrollBy(QScrollBar* bar, int pixels) {
+  if (bar->isEnabled()) bar->setValue(bar->value() + pixels);
+}
+
+void FrmMain::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left: ScrollBy(HSol, -kLineStep); break;
+    case Qt::Key_Right: ScrollBy(HSol, kLineStep); break;
+    case Qt::Key_Up: ScrollBy(VSol, -kLineStep); break;
+    case Qt::Key_Down: ScrollBy(VSol, kLineStep); break;
+    case Qt::Key_PageUp: ScrollBy(VSol, -VSol->pageStep()); break;
+    case Qt::Key_PageDown: ScrollBy(VSol, VSol->pageStep()); break;
+    case Qt::Key_Home: ScrollBy(VSol, -VSol->value()); break;
+    case Qt::Key_End: ScrollBy(VSol, VSol->maximum() - VSol->value()); break;
+    default: QMainWindow::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+bool FrmMain::Wheel(QWheelEvent* event, QScrollBar* onBar) {
+  const QPoint pixels = event->pixelDelta();
+  const QPoint angle = event->angleDelta();
+  const auto toPixels = [&](int pixelDelta, int angleDelta) {
+    if (!pixels.isNull()) return pixelDelta;
+    return angleDelta * QApplication::wheelScrollLines() * kLineStep / kWheelNotch;
+  };
+  int dx = toPixels(pixels.x(), angle.x());
+  int dy = toPixels(pixels.y(), angle.y());
+  // Shift turns the wheel sideways; over a bar the wheel moves that bar.
+  const bool sideways = (event->modifiers() & Qt::ShiftModifier) || onBar == HSol;
+  if (sideways && dx == 0) std::swap(dx, dy);
+  if (onBar == VSol && dy == 0) std::swap(dx, dy);
+  if (dx == 0 && dy == 0) return false;
+  // Wheel up or left shows what lies above or to the left.
+  if (std::abs(dx) > std::abs(dy)) {
+    ScrollBy(HSol, -dx);
+  } else {
+    ScrollBy(VSol, -dy);
+  }
+  event->accept();
+  return true;
+}
+
+void FrmMain::wheelEvent(QWheelEvent* event) {
+  if (!Wheel(event, nullptr)) QMainWindow::wheelEvent(event);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == clientArea_ && event->type() == QEvent::Resize) {
+    FrmMain_Resize();
+  } else if ((watched == HSol || watched == VSol) && event->type() == QEvent::Wheel) {
+    // The bars' own wheel handling moves one pixel per line; take the view's step instead.
+    return Wheel(static_cast<QWheelEvent*>(event), static_cast<QScrollBar*>(watched));
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace ui
