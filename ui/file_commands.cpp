@@ -41,7 +41,7 @@ void FrmMain::mnuOpen_Click() {
 }
 
 void FrmMain::OpenFile(const QString& path) {
-  WaitPointer wait(this);
+  WaitPointer wait;
   platform::Picture picture;
   platform::PictureLoadError error;
   if (!platform::LoadPicture(LocalPath(path), picture, error) || !PicData->SetPicture(picture)) {
@@ -61,7 +61,7 @@ void FrmMain::mnuLoad_Click() {
 }
 
 void FrmMain::LoadGifFile(const QString& path) {
-  WaitPointer wait(this);
+  WaitPointer wait;
   QElapsedTimer clock;
   clock.start();
   const bool loaded = gif::LoadGifPicture(LocalPath(path), *PicData);
@@ -80,7 +80,7 @@ void FrmMain::LoadGifFile(const QString& path) {
 
 void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
-  WaitPointer wait(this);
+  WaitPointer wait;
   QElapsedTimer clock;
   clock.start();
   const bool saved = gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName()));

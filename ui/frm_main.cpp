@@ -65,7 +65,12 @@ FrmMain::FrmMain(QWidget* parent)
   for (QScrollBar* bar : {VSol, HSol}) {
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setRange(0, 0);
-    bar->installEventFilter(this);
+  }
+  // The wheel anywhere over the view scrolls it, whichever part is under the pointer.
+  for (QWidget* part : {static_cast<QWidget*>(PicClip), PicClip->ClientArea(),
+                        static_cast<QWidget*>(PicData), PicData->ClientArea(),
+                        static_cast<QWidget*>(VSol), static_cast<QWidget*>(HSol)}) {
+    part->installEventFilter(this);
   }
   // valueChanged is both Change and Scroll: bars track the thumb while it is dragged.
   connect(HSol, &QScrollBar::valueChanged, this, &FrmMain::HSol_Change);
@@ -205,9 +210,11 @@ void FrmMain::wheelEvent(QWheelEvent* event) {
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == clientArea_ && event->type() == QEvent::Resize) {
     FrmMain_Resize();
-  } else if ((watched == HSol || watched == VSol) && event->type() == QEvent::Wheel) {
-    // The bars' own wheel handling moves one pixel per line; take the view's step instead.
-    return Wheel(static_cast<QWheelEvent*>(event), static_cast<QScrollBar*>(watched));
+  } else if (event->type() == QEvent::Wheel && watched != clientArea_) {
+    // Over a bar the wheel moves that bar, by the view's step rather than the bar's own
+    // one pixel per line.
+    QScrollBar* bar = watched == HSol ? HSol : watched == VSol ? VSol : nullptr;
+    return Wheel(static_cast<QWheelEvent*>(event), bar);
   }
   return QMainWindow::eventFilter(watched, event);
 }
