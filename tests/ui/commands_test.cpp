@@ -1,0 +1,473 @@
+// The File and Help commands through the real window, its real dialogs and message boxes.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QListView>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/ui/modal_script.h"
+#include "tests/ui/ui_test_main.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/seconds_format.h"
+
+using ui_test::Acknowledge;
+using ui_test::Cancel;
+using ui_test::ChooseFile;
+using ui_test::Message;
+using ui_test::ModalScript;
+using ui_test::WindowFixture;
+
+namespace {
+
+// A GIF of this size whose pixels are all index 0.
+void WriteGif(const QString& path, int width, int height) {
+  testing_support::Indices picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rows.assign(static_cast<std::size_t>(width) * height, 0);
+  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(),
+                                  testing_support::EncodeToGifFile(picture));
+}
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void Trigger(ui::FrmMain& window, const char* item) {
+  QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
+  QVERIFY2(action != nullptr, item);
+  action->trigger();
+}
+
+void ExpectScriptDone(const ModalScript& script) {
+  const QStringList problems = script.Problems();
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+}
+
+const QRegularExpression kTiming(QStringLiteral("^\\d{1,3}(,\\d{3})*\\.\\d{4}$"));
+
+}  // namespace
+
+class CommandsTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void menus() {
+    WindowFixture fixture;
+    QStringList seen;
+    for (QAction* menu : fixture.window().menuBar()->actions()) {
+      seen << menu->text();
+      for (QAction* item : menu->menu()->actions()) {
+        seen << (item->isSeparator() ? QString("-")
+                                     : item->text() + " " + item->shortcut().toString());
+      }
+    }
+    const QStringList want = {"文件(&F)", "打开(&O) Ctrl+O", "-", "加载GIF(&L) Ctrl+L",
+                              "保存GIF(&S) Ctrl+S", "-", "退出(&Q) ", "帮助(&H)", "关于(&A) "};
+    QCOMPARE(seen, want);
+  }
+
+  void cancellingChangesNothingAndShowsNothing_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Open") << "mnuOpen";
+    QTest::newRow("Load GIF") << "mnuLoad";
+    QTest::newRow("Save GIF") << "mnuSave";
+  }
+  void cancellingChangesNothingAndShowsNothing() {
+    QFETCH(QString, item);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(500, 400);
+    fixture.hSol().setValue(30);
+    const QImage before = fixture.picData().Backing().image();
+    ModalScript script;
+    script.Then(Cancel());
+    Trigger(fixture.window(), qPrintable(item));
+    ExpectScriptDone(script);
+    QCOMPARE(fixture.picData().geometry(), QRect(-30, 0, 500, 400));
+    QCOMPARE(fixture.picData().Backing().image(), before);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(QDir(fixture.Path("")).entryList(QDir::Files), QStringList{"picture1.bmp"});
+  }
+
+  // Open's failures show the loader's own description, with its error number as title.
+  void openFailureShowsTheLoadersError_data() {
+    QTest::addColumn<QByteArray>("contents");  // empty: no such file
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("not a picture") << QByteArray("just some words\n");
+    QTest::newRow("BMP cut after its header") << QByteArray("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14);
+  }
+  void openFailureShowsTheLoadersError() {
+    QFETCH(QByteArray, contents);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(50, 40);
+    const QString path = fixture.Path("bad.bmp");
+    if (!contents.isEmpty()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(contents);
+    }
+    QImageReader reference(path);
+    QVERIFY(reference.read().isNull());
+
+    Message message;
+    ModalScript script;
+    script.Then(ChooseFile(path)).Then(Acknowledge(&message));
+    Trigger(fixture.window(), "mnuOpen");
+    ExpectScriptDone(script);
+    QCOMPARE(message.text, reference.errorString());
+    QCOMPARE(message.title, QString::number(reference.error()));
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QVERIFY(message.defaultPointer);
+    QCOMPARE(fixture.picData().size(), QSize(50, 40));  // the old picture stays
+  }
+
+  void openShowsThePictureAtTheOrigin() {
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(900, 700);
+    fixture.hSol().setValue(10);
+    fixture.vSol().setValue(20);
+    const QString path = fixture.Path("next.bmp");
+    QVERIFY(ui_test::PatternImage(320, 200).save(path, "BMP"));
+    ModalScript script;
+    script.Then(ChooseFile(path));
+    Trigger(fixture.window(), "mnuOpen");
+    ExpectScriptDone(script);
+    QCOMPARE(fixture.picData().size(), QSize(320, 200));
+    // Open puts the picture at the origin and leaves the bars be: HSol's 10 still fits its
+    // new range, so the picture stays at the left edge until the bar moves; VSol's 20 does
+    // not, so the bar is pulled down to 10 and the picture follows it.
+    QCOMPARE(fixture.hSol().maximum(), 24);
+    QCOMPARE(fixture.hSol().value(), 10);
+    QCOMPARE(fixture.vSol().maximum(), 10);
+    QCOMPARE(fixture.vSol().value(), 10);
+    QCOMPARE(fixture.picData().pos(), QPoint(0, -10));
+  }
+
+  void loadGif_data() {
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a GIF") << true << "small.gif";
+    QTest::newRow("a typed name of no file") << false << "nothing-here.gif";
+    QTest::newRow("a BMP") << false << "picture1.bmp";
+  }
+  void loadGif() {
+    QFETCH(bool, valid);
+    QFETCH(QString, name);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(800, 600);
+    fixture.hSol().setValue(40);
+    WriteGif(fixture.Path("small.gif"), 320, 220);
+
+    Message message;
+    QPoint offsetDuringMessage;
+    ModalScript script;
+    script.Then(ChooseFile(fixture.Path(name))).Then([&](QWidget* modal) {
+      offsetDuringMessage = fixture.picData().pos();
+      Acknowledge(&message)(modal);
+    });
+    Trigger(fixture.window(), "mnuLoad");
+    ExpectScriptDone(script);
+
+    QVERIFY(message.defaultPointer);
+    QCOMPARE(message.title, QString("Lumikett"));
+    // While the message shows, the view is as it was; afterwards the picture has been put
+    // at the origin and the layout has run again (for the small GIF, pulling HSol's 40 down
+    // to its new maximum, 24, and the picture with it).
+    QCOMPARE(offsetDuringMessage, QPoint(-40, 0));
+    QCOMPARE(fixture.picData().pos(), valid ? QPoint(-24, 0) : QPoint(0, 0));
+    if (valid) {
+      const QStringList lines = message.text.split('\n');
+      QCOMPARE(lines.value(0), QString("加载成功！"));
+      QVERIFY2(lines.value(1).startsWith("时间："), qPrintable(message.text));
+      QVERIFY2(kTiming.match(lines.value(1).mid(3)).hasMatch(), qPrintable(message.text));
+      QCOMPARE(message.icon, QMessageBox::Information);
+      QCOMPARE(fixture.picData().size(), QSize(320, 220));
+      QCOMPARE(fixture.hSol().maximum(), 24);
+      QVERIFY(fixture.hSol().isEnabled());
+    } else {
+      QCOMPARE(message.text, QString("加载失败！"));
+      QCOMPARE(message.icon, QMessageBox::Critical);
+      QCOMPARE(fixture.picData().size(), QSize(800, 600));
+    }
+  }
+
+  void saveGif_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("a new file") << "out.gif" << false;
+    QTest::newRow("over a longer file, without asking") << "out.gif" << true;
+    QTest::newRow("a name with no extension stays so") << "plain" << false;
+  }
+  void saveGif() {
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(64, 48);
+    const QString path = fixture.Path(name);
+    if (existing) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(1 << 20, 'x'));
+    }
+    Message message;
+    ModalScript script;
+    script.Then(ChooseFile(path)).Then(Acknowledge(&message));
+    Trigger(fixture.window(), "mnuSave");
+    ExpectScriptDone(script);
+
+    const QStringList lines = message.text.split('\n');
+    QCOMPARE(lines.value(0), QString("保存成功！"));
+    QVERIFY2(kTiming.match(lines.value(1).mid(3)).hasMatch(), qPrintable(message.text));
+    QCOMPARE(message.icon, QMessageBox::Information);
+    QVERIFY(message.defaultPointer);
+    const QByteArray saved = Contents(path);
+    QVERIFY(saved.startsWith("GIF87a"));
+    QVERIFY(saved.endsWith(QByteArray("\x00\x3B", 2)));
+    QVERIFY(saved.size() < (1 << 20));
+    QCOMPARE(QImage(path).size(), QSize(64, 48));
+    QCOMPARE(QDir(fixture.Path("")).entryList(QDir::Files).size(), 2);  // no extras
+    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+  }
+
+  void saveWithNothingShownFails() {
+    WindowFixture fixture;
+    Message message;
+    ModalScript script;
+    script.Then(ChooseFile(fixture.Path("empty.gif"))).Then(Acknowledge(&message));
+    Trigger(fixture.window(), "mnuSave");
+    ExpectScriptDone(script);
+    QCOMPARE(message.text, QString("保存失败！"));
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QVERIFY(!QFile::exists(fixture.Path("empty.gif")));
+  }
+
+  // Load GIF and Save GIF share one dialog, so each offers the other's last file; Open's
+  // dialog keeps its own.
+  void theSharedDialogOffersTheLastName() {
+    WindowFixture fixture;
+    const QString first = fixture.Path("first.gif");
+    const QString second = fixture.Path("second.gif");
+    const QString bmp = fixture.Path("a.bmp");
+    WriteGif(first, 30, 20);
+    QVERIFY(ui_test::PatternImage(10, 10).save(bmp, "BMP"));
+    Message message;
+    QString offeredBySave, offeredByLoad, offeredByOpen;
+    ModalScript script;
+    script.Then(ChooseFile(bmp));
+    Trigger(fixture.window(), "mnuOpen");
+    script.Then(ChooseFile(first)).Then(Acknowledge(&message));
+    Trigger(fixture.window(), "mnuLoad");
+    script.Then(ChooseFile(second, &offeredBySave)).Then(Acknowledge(&message));
+    Trigger(fixture.window(), "mnuSave");
+    script.Then(Cancel(&offeredByLoad));
+    Trigger(fixture.window(), "mnuLoad");
+    script.Then(Cancel(&offeredByOpen));
+    Trigger(fixture.window(), "mnuOpen");
+    ExpectScriptDone(script);
+    QCOMPARE(offeredBySave, first);
+    QCOMPARE(offeredByLoad, second);
+    QCOMPARE(offeredByOpen, bmp);
+  }
+
+  void filtersListTheirTypes_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("Open") << "mnuOpen" << "图像文件 (*.bmp;*.jpg;*.gif)"
+                          << QStringList{"a.bmp", "b.JPG", "c.gif"};
+    QTest::newRow("Load GIF") << "mnuLoad" << "GIF文件 (*.gif)" << QStringList{"c.gif"};
+  }
+  void filtersListTheirTypes() {
+    QFETCH(QString, item);
+    QFETCH(QString, description);
+    QFETCH(QStringList, listed);
+    WindowFixture fixture;
+    for (const char* name : {"a.bmp", "b.JPG", "c.gif", "d.png", "e.txt"}) {
+      QFile file(fixture.Path(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList shown;
+    QString filter;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog != nullptr) {
+        dialog->setDirectory(fixture.Path(""));
+        filter = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+        QListView* list = dialog->findChild<QListView*>("listView");
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+        QTest::qWait(100);  // the model reads the folder in the background
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+          shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        }
+      }
+      Cancel()(modal);
+    });
+    Trigger(fixture.window(), qPrintable(item));
+    ExpectScriptDone(script);
+    QCOMPARE(filter, description);
+    shown.sort();
+    QCOMPARE(shown, listed);
+  }
+
+  // The shared dialog will not return a read-only file or one in a write-protected folder,
+  // for Load GIF as for Save GIF: it says why and stays open.
+  void writeProtectedChoicesAreRefused_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("protectFolder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("Load GIF, read-only file") << "mnuLoad" << false << "只读";
+    QTest::newRow("Save GIF, read-only file") << "mnuSave" << false << "只读";
+    QTest::newRow("Load GIF, write-protected folder") << "mnuLoad" << true << "写保护";
+    QTest::newRow("Save GIF, write-protected folder") << "mnuSave" << true << "写保护";
+  }
+  void writeProtectedChoicesAreRefused() {
+    QFETCH(QString, item);
+    QFETCH(bool, protectFolder);
+    QFETCH(QString, reason);
+    WindowFixture fixture;
+    QVERIFY(QDir(fixture.Path("")).mkdir("sub"));
+    const QString folder = fixture.Path("sub");
+    const QString path = folder + "/locked.gif";
+    WriteGif(path, 8, 8);
+    const QByteArray before = Contents(path);
+    const std::string local = QFile::encodeName(protectFolder ? folder : path).toStdString();
+    QCOMPARE(::chmod(local.c_str(), protectFolder ? 0555 : 0444), 0);
+
+    Message warning;
+    ModalScript script;
+    script.Then(ChooseFile(path)).Then(Acknowledge(&warning)).Then(Cancel());
+    Trigger(fixture.window(), qPrintable(item));
+    ExpectScriptDone(script);
+    ::chmod(local.c_str(), protectFolder ? 0755 : 0644);
+    QVERIFY2(warning.text.contains(reason), qPrintable(warning.text));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(fixture.picData().size(), QSize(0, 0));
+    QCOMPARE(Contents(path), before);
+  }
+
+  void openAcceptsAReadOnlyFile() {
+    WindowFixture fixture;
+    const QString path = fixture.Path("locked.bmp");
+    QVERIFY(ui_test::PatternImage(30, 30).save(path, "BMP"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ModalScript script;
+    script.Then(ChooseFile(path));
+    Trigger(fixture.window(), "mnuOpen");
+    ExpectScriptDone(script);
+    QCOMPARE(fixture.picData().size(), QSize(30, 30));
+  }
+
+  void dialogsStoreNothingBetweenRuns() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QFile::remove(config + "/QtProject.conf");
+    {
+      WindowFixture fixture;
+      ModalScript script;
+      script.Then(Cancel());
+      Trigger(fixture.window(), "mnuOpen");
+      ExpectScriptDone(script);
+    }
+    QVERIFY(!QFile::exists(config + "/QtProject.conf"));
+  }
+
+  void about() {
+    WindowFixture fixture;
+    QString title, text;
+    bool ownedAndModal = false, hasIcon = false;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box != nullptr) {
+        title = box->windowTitle();
+        text = box->text();
+        ownedAndModal = box->parentWidget() == &fixture.window() && box->isModal();
+        hasIcon = !box->iconPixmap().isNull();
+      }
+      Message ignored;
+      Acknowledge(&ignored)(modal);
+    });
+    Trigger(fixture.window(), "mnuAbout");
+    ExpectScriptDone(script);
+    QCOMPARE(title, QString("关于 Lumikett"));
+    QCOMPARE(text, QString("Lumikett\n作者：Ostrevi"));
+    QVERIFY(ownedAndModal);
+    QVERIFY(hasIcon);
+  }
+
+  void quitClosesWithoutAsking() {
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(20, 20);
+    ModalScript script;
+    Trigger(fixture.window(), "mnuQuit");
+    QTest::qWait(50);
+    ExpectScriptDone(script);
+    QVERIFY(!fixture.window().isVisible());
+  }
+
+  // A file named on the command line goes the way of the menu command for its kind.
+  void commandLineFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("a GIF") << "x.gif" << "加载成功！" << QSize(40, 30);
+    QTest::newRow("a GIF by its bytes, whatever its name") << "x.data" << "加载成功！"
+                                                           << QSize(40, 30);
+    QTest::newRow("a BMP") << "x.bmp" << "" << QSize(12, 34);
+    QTest::newRow("a missing GIF") << "none.gif" << "加载失败！" << QSize(0, 0);
+    // Open's box shows the loader's own text.
+    QTest::newRow("a missing picture") << "none.jpg" << "" << QSize(0, 0);
+  }
+  void commandLineFile() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QSize, shown);
+    WindowFixture fixture;
+    WriteGif(fixture.Path("x.gif"), 40, 30);
+    QFile::copy(fixture.Path("x.gif"), fixture.Path("x.data"));
+    QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
+    Message seen;
+    ModalScript script;
+    QImageReader reader(fixture.Path(name));
+    const bool opens = !reader.read().isNull();
+    if (message.isEmpty() && !opens) message = reader.errorString();
+    if (!message.isEmpty()) script.Then(Acknowledge(&seen));
+    fixture.window().ShowFile(fixture.Path(name));
+    ExpectScriptDone(script);
+    QCOMPARE(seen.text.split('\n').value(0), message.split('\n').value(0));
+    QCOMPARE(fixture.picData().size(), shown);
+  }
+
+  void elapsedSeconds_data() {
+    QTest::addColumn<float>("seconds");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a sixteenth") << 0.0625f << "C" << "0.0625";
+    QTest::newRow("zero") << 0.0f << "C" << "0.0000";
+    QTest::newRow("rounded to four places") << 0.00006f << "C" << "0.0001";
+    QTest::newRow("grouped from a thousand on") << 1234.5f << "C" << "1,234.5000";
+    QTest::newRow("below a thousand, no group") << 999.99994f << "C" << "999.9999";
+    QTest::newRow("two groups") << 1234567.0f << "C" << "1,234,567.0000";
+    QTest::newRow("the locale's separators") << 1234.5f << "de_DE" << "1.234,5000";
+    QTest::newRow("Chinese") << 1234.5f << "zh_CN" << "1,234.5000";
+  }
+  void elapsedSeconds() {
+    QFETCH(float, seconds);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QCOMPARE(ui::FormatSeconds(seconds, QLocale(locale)), text);
+  }
+};
+
+LUMIKETT_UI_TEST_MAIN(CommandsTest)
+#include "commands_test.moc"

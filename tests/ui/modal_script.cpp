@@ -1,0 +1,118 @@
+#include "tests/ui/modal_script.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QMetaObject>
+
+namespace ui_test {
+namespace {
+
+constexpr int kPollMilliseconds = 10;
+// A step that waits this long for its window fails: the command did not show it.
+constexpr int kGiveUpTicks = 1000;
+
+void CloseLater(QWidget* modal, const char* how) {
+  QMetaObject::invokeMethod(modal, how, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+ModalScript::ModalScript() {
+  connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
+  timer_.start(kPollMilliseconds);
+}
+
+ModalScript::~ModalScript() = default;
+
+ModalScript& ModalScript::Then(Step step) {
+  steps_.push_back(std::move(step));
+  return *this;
+}
+
+QStringList ModalScript::Problems() const {
+  QStringList problems = unexpected_;
+  if (!steps_.empty()) {
+    problems << QString("%1 scripted window(s) never appeared").arg(steps_.size());
+  }
+  return problems;
+}
+
+void ModalScript::Poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  // The window being answered is still up (its answer is on its way), or nothing is.
+  if (modal == nullptr || modal == current_) {
+    if (!steps_.empty() && ++idleTicks_ > kGiveUpTicks) {
+      unexpected_ << "gave up waiting for a scripted window";
+      steps_.clear();
+      abandoned_ = true;
+    }
+    if (abandoned_ && modal != nullptr) CloseLater(modal, "reject");
+    return;
+  }
+  // A window that comes back to the top (a dialog after the warning it showed) is a new
+  // appearance of it and takes the next step.
+  current_ = modal;
+  idleTicks_ = 0;
+  if (steps_.empty()) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    unexpected_ << QString("unexpected %1 \"%2\"")
+                       .arg(modal->metaObject()->className(),
+                            box != nullptr ? box->text() : modal->windowTitle());
+    CloseLater(modal, "reject");
+    return;
+  }
+  const Step step = std::move(steps_.front());
+  steps_.pop_front();
+  step(modal);
+}
+
+ModalScript::Step ChooseFile(const QString& path, QString* offered) {
+  return [path, offered](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      CloseLater(modal, "reject");
+      return;
+    }
+    if (offered != nullptr) *offered = dialog->selectedFiles().value(0);
+    // As typing does: a file the dialog had selected for us is no longer the choice.
+    if (auto* list = dialog->findChild<QListView*>("listView")) list->clearSelection();
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
+    CloseLater(dialog, "accept");
+  };
+}
+
+ModalScript::Step ForceChoice(const QString& path) {
+  return [path](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->selectFile(path);
+    QMetaObject::invokeMethod(
+        modal, [modal] { static_cast<QDialog*>(modal)->done(QDialog::Accepted); },
+        Qt::QueuedConnection);
+  };
+}
+
+ModalScript::Step Cancel(QString* offered) {
+  return [offered](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && offered) {
+      *offered = dialog->selectedFiles().value(0);
+    }
+    CloseLater(modal, "reject");
+  };
+}
+
+ModalScript::Step Acknowledge(Message* seen) {
+  return [seen](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box != nullptr) {
+      *seen = {box->text(), box->icon(), box->windowTitle(),
+               QGuiApplication::overrideCursor() == nullptr};
+    } else {
+      seen->text = QString("(a %1, not a message box)").arg(modal->metaObject()->className());
+    }
+    CloseLater(modal, box != nullptr ? "accept" : "reject");
+  };
+}
+
+}  // namespace ui_test

@@ -1,0 +1,61 @@
+// Answering the real dialogs and message boxes a command opens, from a timer, while the
+// command's own modal loop runs.
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class QFileDialog;
+
+namespace ui_test {
+
+class ModalScript final : public QObject {
+ public:
+  // Each step is handed the next modal window that appears and must close it (through
+  // one of the Answer helpers below, which close it once the step has returned).
+  using Step = std::function<void(QWidget* modal)>;
+
+  ModalScript();
+  ~ModalScript() override;
+
+  ModalScript& Then(Step step);
+  // Steps left unanswered, and every modal window that came with no step left (those are
+  // closed at once), as readable lines; empty when the command went as scripted.
+  QStringList Problems() const;
+
+ private:
+  void Poll();
+
+  QTimer timer_;
+  std::deque<Step> steps_;
+  QPointer<QWidget> current_;  // the modal window the last step answered
+  QStringList unexpected_;
+  int idleTicks_ = 0;
+  bool abandoned_ = false;  // from then on every modal window is closed
+};
+
+// What a command showed the user in a message box, and whether the wait pointer was off.
+struct Message {
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  bool defaultPointer = false;
+};
+
+// Types `path` into a file dialog and presses its accept button (through the dialog's own
+// accept(), refusals included).
+ModalScript::Step ChooseFile(const QString& path, QString* offered = nullptr);
+// Closes the dialog as accepted with `path` selected, bypassing the dialog's own checks:
+// a file system that changes between the choice and the command.
+ModalScript::Step ForceChoice(const QString& path);
+ModalScript::Step Cancel(QString* offered = nullptr);
+// Records a message box and presses OK.
+ModalScript::Step Acknowledge(Message* seen);
+
+}  // namespace ui_test

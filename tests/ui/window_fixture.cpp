@@ -1,0 +1,52 @@
+#include "tests/ui/window_fixture.h"
+
+#include <QTest>
+
+namespace ui_test {
+
+WindowFixture::WindowFixture() : window_(std::make_unique<ui::FrmMain>()) {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+template <typename T>
+static T& Named(QObject& parent, const char* name) {
+  T* child = parent.findChild<T*>(QString::fromLatin1(name));
+  if (child == nullptr) qFatal("the window has no %s", name);
+  return *child;
+}
+
+QWidget& WindowFixture::clientArea() const { return Named<QWidget>(*window_, "ClientArea"); }
+platform::PictureBoxWidget& WindowFixture::picClip() const {
+  return Named<platform::PictureBoxWidget>(*window_, "PicClip");
+}
+platform::PictureBoxWidget& WindowFixture::picData() const {
+  return Named<platform::PictureBoxWidget>(*window_, "PicData");
+}
+QScrollBar& WindowFixture::hSol() const { return Named<QScrollBar>(*window_, "HSol"); }
+QScrollBar& WindowFixture::vSol() const { return Named<QScrollBar>(*window_, "VSol"); }
+
+void WindowFixture::SetClientSize(int width, int height) {
+  const QSize frame = window_->size() - clientArea().size();
+  window_->resize(QSize(width, height) + frame);
+  QTRY_COMPARE(clientArea().size(), QSize(width, height));
+}
+
+void WindowFixture::OpenPictureOfSize(int width, int height) {
+  const QString path = Path(QString("picture%1.bmp").arg(++opened_));
+  QVERIFY(PatternImage(width, height).save(path, "BMP"));
+  window_->ShowFile(path);
+  QCOMPARE(picData().size(), QSize(width, height));
+}
+
+QImage PatternImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.setPixel(x, y, qRgb((x * 37) & 255, (y * 59) & 255, ((x + y) * 11) & 255));
+    }
+  }
+  return image;
+}
+
+}  // namespace ui_test

@@ -1,0 +1,43 @@
+// Reaching into the real window the way a user sees it: its parts by their names.
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "platform/picture_box_widget.h"
+#include "ui/frm_main.h"
+
+namespace ui_test {
+
+class WindowFixture {
+ public:
+  WindowFixture();  // the window, shown, with its first size
+
+  ui::FrmMain& window() { return *window_; }
+  QWidget& clientArea() const;
+  platform::PictureBoxWidget& picClip() const;
+  platform::PictureBoxWidget& picData() const;
+  QScrollBar& hSol() const;
+  QScrollBar& vSol() const;
+
+  // Resizes the window so that the area below the menu bar has this size.
+  void SetClientSize(int width, int height);
+  // Puts a picture of this size into PicData through Open's path (a BMP file).
+  void OpenPictureOfSize(int width, int height);
+  QString Path(const QString& name) const { return folder_.filePath(name); }
+
+ private:
+  QTemporaryDir folder_;
+  std::unique_ptr<ui::FrmMain> window_;
+  int opened_ = 0;
+};
+
+// A picture whose every pixel differs from its neighbours, so a shift or a scaling shows.
+QImage PatternImage(int width, int height);
+
+}  // namespace ui_test
