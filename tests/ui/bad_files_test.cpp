@@ -1,0 +1,211 @@
+// The window under bad files: every corpus file through Load GIF, damaged pictures through
+// Open, and saves that cannot succeed.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+#include "tests/support/corpus.h"
+#include "tests/ui/modal_script.h"
+#include "tests/ui/ui_test_main.h"
+#include "tests/ui/window_fixture.h"
+
+using ui_test::Acknowledge;
+using ui_test::ChooseFile;
+using ui_test::ForceChoice;
+using ui_test::Message;
+using ui_test::ModalScript;
+using ui_test::WindowFixture;
+
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString Problems(const ModalScript& script) { return script.Problems().join("; "); }
+
+// A small tmpfs at `folder` for the length of a test (root only).
+class TinyDisk {
+ public:
+  TinyDisk(const QString& folder, const QString& options) : folder_(folder) {
+    mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
+  }
+  ~TinyDisk() {
+    if (mounted_) QProcess::execute("umount", {folder_});
+  }
+  bool mounted() const { return mounted_; }
+  bool Remount(const QString& options) {
+    return QProcess::execute("mount", {"-o", "remount," + options, folder_}) == 0;
+  }
+
+ private:
+  QString folder_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+class BadFilesTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Every file of the corpus, damaged and hostile ones included, gives the success or the
+  // failure message the reference decoder predicts, and the window goes on working.
+  void everyCorpusFileThroughLoadGif() {
+    const std::vector<testing_support::ExpectedRow> rows = testing_support::ReadExpected();
+    QVERIFY(rows.size() > 100);
+    WindowFixture fixture;
+    QStringList wrong;
+    for (const testing_support::ExpectedRow& row : rows) {
+      const QString path =
+          QFile::decodeName(QByteArray::fromStdString(testing_support::CorpusDir() + "/" + row.path));
+      Message message;
+      ModalScript script;
+      script.Then(Acknowledge(&message));
+      fixture.window().ShowFile(path);
+      const QString first = message.text.split('\n').value(0);
+      const QString want = row.ok ? "加载成功！" : "加载失败！";
+      if (!script.Problems().isEmpty() || first != want || !message.defaultPointer) {
+        wrong << QString("%1: got \"%2\" %3, want \"%4\"")
+                     .arg(QString::fromStdString(row.path), first, Problems(script), want);
+      } else if (row.ok && fixture.picData().size() != QSize(row.width, row.height)) {
+        wrong << QString("%1: shown at %2x%3, want %4x%5")
+                     .arg(QString::fromStdString(row.path))
+                     .arg(fixture.picData().width())
+                     .arg(fixture.picData().height())
+                     .arg(row.width)
+                     .arg(row.height);
+      }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+
+    // Still a working window: a picture opens and scrolls.
+    fixture.OpenPictureOfSize(500, 400);
+    QVERIFY(fixture.window().isVisible());
+    QCOMPARE(fixture.hSol().maximum(), 204);
+    fixture.hSol().setValue(204);
+    QCOMPARE(fixture.picData().pos(), QPoint(-204, 0));
+  }
+
+  void damagedPicturesThroughOpen_data() {
+    const QImage picture = ui_test::PatternImage(64, 64);
+    const QByteArray bmp = Encoded(picture, "BMP");
+    const QByteArray png = Encoded(picture, "PNG");
+    const QByteArray jpeg = Encoded(picture, "JPEG");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("BMP cut inside its info header") << bmp.left(30);
+    QByteArray badHeader = bmp;
+    badHeader[14] = '\x07';  // no BITMAPINFOHEADER is 7 bytes long
+    QTest::newRow("BMP with a broken info header") << badHeader;
+    QTest::newRow("PNG cut inside its data") << png.left(png.size() / 2);
+    QByteArray badPng = png;
+    badPng[20] = static_cast<char>(badPng[20] ^ 0x55);  // inside IHDR: its checksum fails
+    QTest::newRow("PNG whose header fails its checksum") << badPng;
+    QTest::newRow("JPEG of its first markers only") << jpeg.left(40);
+    QTest::newRow("JPEG marker then noise") << QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(300, '\x5A');
+  }
+  void damagedPicturesThroughOpen() {
+    QFETCH(QByteArray, contents);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(30, 20);
+    const QString path = fixture.Path("damaged.img");
+    Write(path, contents);
+    QImageReader reference(path);
+    QVERIFY2(reference.read().isNull(), "Qt reads this file: not a damaged picture for it");
+
+    Message message;
+    ModalScript script;
+    script.Then(ChooseFile(path)).Then(Acknowledge(&message));
+    fixture.window().findChild<QAction*>("mnuOpen")->trigger();
+    QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QCOMPARE(message.text, reference.errorString());
+    QCOMPARE(message.title, QString::number(reference.error()));
+    QCOMPARE(fixture.picData().size(), QSize(30, 20));
+  }
+
+  // A save that cannot succeed says so and leaves the old file exactly as it was, with
+  // nothing beside it.
+  void failedSavesKeepTheOldFile_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("a full disk") << "full disk";
+    QTest::newRow("a folder made read-only after the choice") << "read-only folder";
+    QTest::newRow("a path that is a folder") << "folder";
+  }
+  void failedSavesKeepTheOldFile() {
+    QFETCH(QString, target);
+    WindowFixture fixture;
+    // Many colours, little repetition: the GIF is far larger than the tiny disk.
+    fixture.OpenPictureOfSize(700, 500);
+    const QString folder = fixture.Path("disk");
+    QVERIFY(QDir().mkpath(folder));
+    const bool root = ::geteuid() == 0;
+    std::unique_ptr<TinyDisk> disk;
+    if (target != "folder") {
+      if (!root && target == "full disk") QSKIP("mounting a small disk needs root");
+      if (root) {
+        disk = std::make_unique<TinyDisk>(folder, "size=64k");
+        QVERIFY2(disk->mounted(), "could not mount a tmpfs");
+      }
+    }
+    const QString path = folder + "/old.gif";
+    const QByteArray old = QByteArray("GIF89a") + QByteArray(20000, '\x11');
+    Write(path, old);
+    if (target == "folder") {
+      QVERIFY(QFile::remove(path));
+      QVERIFY(QDir().mkpath(path + "/inside"));
+    }
+    if (target == "read-only folder") {
+      if (root) {
+        QVERIFY(disk->Remount("ro"));
+      } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+      }
+    }
+
+    Message message;
+    ModalScript script;
+    // The dialog would refuse a write-protected folder; this one became so after the choice.
+    script.Then(target == "full disk" ? ChooseFile(path) : ForceChoice(path))
+        .Then(Acknowledge(&message));
+    fixture.window().findChild<QAction*>("mnuSave")->trigger();
+    QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
+    QCOMPARE(message.text, QString("保存失败！"));
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QVERIFY(message.defaultPointer);
+    if (target == "folder") {
+      QVERIFY(QFileInfo(path).isDir());
+      QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside"});
+    } else {
+      QCOMPARE(Contents(path), old);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"old.gif"});
+    if (target == "read-only folder" && !root) {
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+  }
+};
+
+LUMIKETT_UI_TEST_MAIN(BadFilesTest)
+#include "bad_files_test.moc"
