@@ -1,5 +1,6 @@
 #include "platform/picture_box_widget.h"
 
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -55,6 +56,8 @@ PictureBoxWidget::PictureBoxWidget(QWidget* parent)
       device_context_(std::make_unique<BoxDeviceContext>(*this)) {
   // Every pixel is painted by paintEvent, from the backing image or the border.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  pixel_geometry_ = QRect(QPoint(0, 0), size() * devicePixelRatioF());
+  ApplyGeometry();
   FollowInnerSize();
 }
 
@@ -74,29 +77,71 @@ ScaleUnit PictureBoxWidget::ContainerUnit() const {
 
 QRect PictureBoxWidget::InnerRect() const {
   const int border = BorderWidth();
-  return QRect(border, border, std::max(0, width() - 2 * border), std::max(0, height() - 2 * border));
+  return QRect(border, border, std::max(0, pixel_geometry_.width() - 2 * border),
+               std::max(0, pixel_geometry_.height() - 2 * border));
 }
 
 void PictureBoxWidget::SetPixelGeometry(const QRect& outer) {
-  setGeometry(outer);
+  pixel_geometry_ = outer;
+  ApplyGeometry();
   FollowInnerSize();
+}
+
+void PictureBoxWidget::ApplyGeometry() {
+  const qreal ratio = devicePixelRatioF();
+  // The widget starts at the logical pixel at or before the box's corner, and is large enough
+  // to hold the box from there; the part of a logical pixel in front is skipped in painting.
+  const int left = static_cast<int>(std::floor(pixel_geometry_.x() / ratio));
+  const int top = static_cast<int>(std::floor(pixel_geometry_.y() / ratio));
+  device_shift_ = QPointF(pixel_geometry_.x() - left * ratio, pixel_geometry_.y() - top * ratio);
+  const int width = static_cast<int>(std::ceil((device_shift_.x() + pixel_geometry_.width()) / ratio - 1e-9));
+  const int height = static_cast<int>(std::ceil((device_shift_.y() + pixel_geometry_.height()) / ratio - 1e-9));
+  applying_geometry_ = true;
+  setGeometry(left, top, std::max(0, width), std::max(0, height));
+  applying_geometry_ = false;
+  // Where the widget's logical pixels reach past the box (part of a logical pixel, at a ratio
+  // above 1), the container must show through, so the box cannot claim to paint it all.
+  const bool exact = device_shift_.isNull() && QSizeF(size()) * ratio == QSizeF(pixel_geometry_.size());
+  setAttribute(Qt::WA_OpaquePaintEvent, exact);
 }
 
 void PictureBoxWidget::FollowInnerSize() {
   const QRect inner = InnerRect();
   backing_.Resize(inner.size());
-  client_area_->setGeometry(inner);
+  const qreal ratio = devicePixelRatioF();
+  const QRectF logical((device_shift_ + QPointF(inner.topLeft())) / ratio, QSizeF(inner.size()) / ratio);
+  client_area_->setGeometry(logical.toAlignedRect());
 }
 
+// Geometry set from outside (a layout, a test) is taken as the box's own, in device pixels.
 void PictureBoxWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (!applying_geometry_) {
+    pixel_geometry_.setSize((QSizeF(event->size()) * devicePixelRatioF()).toSize());
+    device_shift_ = QPointF(0, 0);
+  }
+  FollowInnerSize();
+}
+
+void PictureBoxWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!applying_geometry_) {
+    pixel_geometry_.moveTopLeft((QPointF(event->pos()) * devicePixelRatioF()).toPoint());
+    device_shift_ = QPointF(0, 0);
+  }
+}
+
+// The ratio is known for sure once the box is on its screen.
+void PictureBoxWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  ApplyGeometry();
   FollowInnerSize();
 }
 
 bool PictureBoxWidget::SetPicture(const platform::Picture& picture) {
   const QImage image = ImageOf(picture);
   BackingImage next = backing_;
-  QRect outer = geometry();
+  QRect outer = pixel_geometry_;
   if (auto_size_ && !image.isNull()) {
     outer.setSize(image.size() + QSize(2 * BorderWidth(), 2 * BorderWidth()));
     next.Resize(image.size());
@@ -105,7 +150,8 @@ bool PictureBoxWidget::SetPicture(const platform::Picture& picture) {
   backing_ = std::move(next);
   picture_ = picture;
   transient_ = QImage();
-  setGeometry(outer);
+  pixel_geometry_ = outer;
+  ApplyGeometry();
   FollowInnerSize();
   update();
   return true;
@@ -117,7 +163,7 @@ void PictureBoxWidget::SetAutoSize(bool on) {
   if (on && !image.isNull() && InnerRect().size() != image.size()) {
     // The box takes the picture's size; what was drawn beside the picture is kept as far as
     // it still fits, as with any resize.
-    QRect outer = geometry();
+    QRect outer = pixel_geometry_;
     outer.setSize(image.size() + QSize(2 * BorderWidth(), 2 * BorderWidth()));
     SetPixelGeometry(outer);
   }
@@ -129,7 +175,7 @@ bool PictureBoxWidget::Move(double left, double top) {
   const ScaleUnit unit = ContainerUnit();
   const auto x = ToPixels(left, unit), y = ToPixels(top, unit);
   if (!x || !y) return false;
-  QWidget::move(*x, *y);
+  SetPixelGeometry(QRect(QPoint(*x, *y), pixel_geometry_.size()));
   return true;
 }
 
@@ -142,19 +188,27 @@ bool PictureBoxWidget::Move(double left, double top, double width, double height
   return true;
 }
 
-double PictureBoxWidget::Left() const { return ToUnit(x(), ContainerUnit()); }
-double PictureBoxWidget::Top() const { return ToUnit(y(), ContainerUnit()); }
+double PictureBoxWidget::Left() const { return ToUnit(pixel_geometry_.x(), ContainerUnit()); }
+double PictureBoxWidget::Top() const { return ToUnit(pixel_geometry_.y(), ContainerUnit()); }
 
 void PictureBoxWidget::SetLeft(double left) {
-  if (const auto x = ToPixels(left, ContainerUnit())) QWidget::move(*x, y());
+  if (const auto x = ToPixels(left, ContainerUnit())) {
+    pixel_geometry_.moveLeft(*x);
+    ApplyGeometry();
+    FollowInnerSize();
+  }
 }
 
 void PictureBoxWidget::SetTop(double top) {
-  if (const auto y = ToPixels(top, ContainerUnit())) QWidget::move(x(), *y);
+  if (const auto y = ToPixels(top, ContainerUnit())) {
+    pixel_geometry_.moveTop(*y);
+    ApplyGeometry();
+    FollowInnerSize();
+  }
 }
 
-double PictureBoxWidget::Width() const { return ToUnit(width(), ContainerUnit()); }
-double PictureBoxWidget::Height() const { return ToUnit(height(), ContainerUnit()); }
+double PictureBoxWidget::Width() const { return ToUnit(pixel_geometry_.width(), ContainerUnit()); }
+double PictureBoxWidget::Height() const { return ToUnit(pixel_geometry_.height(), ContainerUnit()); }
 double PictureBoxWidget::ScaleWidth() const { return ToUnit(InnerRect().width(), scale_mode_); }
 double PictureBoxWidget::ScaleHeight() const { return ToUnit(InnerRect().height(), scale_mode_); }
 
@@ -164,8 +218,7 @@ bool PictureBoxWidget::SetBorderStyle(std::int16_t style) {
   const QSize inner = InnerRect().size();
   border_style_ = style;
   const int border = BorderWidth();
-  setGeometry(QRect(pos(), inner + QSize(2 * border, 2 * border)));
-  FollowInnerSize();
+  SetPixelGeometry(QRect(pixel_geometry_.topLeft(), inner + QSize(2 * border, 2 * border)));
   update();
   return true;
 }
@@ -199,22 +252,27 @@ bool PictureBoxWidget::SetBackColor(QRgb colour) {
 void PictureBoxWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
+  // Everything below is in the box's pixels, which are device pixels: one image pixel per
+  // device pixel, so that a picture stays sharp on a high-density screen instead of being
+  // scaled up. The painter's own scale, not the widget's: render() may paint into a denser
+  // image than the screen.
+  const qreal ratio = painter.deviceTransform().m11() / devicePixelRatioF();
+  painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+  painter.translate(device_shift_);
+  const QRect outer(QPoint(0, 0), pixel_geometry_.size());
   const QRect inner = InnerRect();
+  painter.setClipRect(outer, Qt::IntersectClip);
   if (BorderWidth() != 0) {
-    painter.setPen(palette().color(QPalette::Shadow));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(outer, palette().color(QPalette::Shadow));
   }
   painter.setClipRect(inner, Qt::IntersectClip);
-  // Where the image does not reach (a device pixel ratio above 1) shows the background.
-  painter.fillRect(inner, QColor::fromRgb(backing_.background()));
   const QImage& shown = transient_.isNull() ? backing_.image() : transient_;
+  if (shown.isNull() || ratio != 1) {
+    // Where the image does not reach shows the background.
+    painter.fillRect(inner, QColor::fromRgb(backing_.background()));
+  }
   if (!shown.isNull()) {
-    // One image pixel per device pixel: undo the device pixel ratio, so that a picture stays
-    // sharp on a high-density screen instead of being scaled up.
-    // The painter's own scale, not the widget's: render() may paint into a denser image.
-    const qreal ratio = painter.deviceTransform().m11();
-    painter.scale(1 / ratio, 1 / ratio);
+    if (ratio != 1) painter.scale(1 / ratio, 1 / ratio);
     painter.drawImage(QPointF(inner.topLeft()) * ratio, shown);
   }
   // Drawing done without AutoRedraw lasts until the next repaint, as on a screen.

@@ -1,6 +1,11 @@
 // A picture box on Qt Widgets: a child widget with a border, a persistent backing image it
 // repaints from (one image pixel per device pixel, never scaled), an inner area that holds
 // and clips child controls, and positions in its container's unit.
+//
+// A box's pixel is a device pixel, the unit a picture's own pixels are in: a picture of
+// 300 x 200 pixels makes a box of 300 x 200 pixels at any device pixel ratio, shown sharp,
+// and positions are exact to the device pixel. The widget's logical geometry follows from
+// that; at a ratio of 1 the two are the same.
 #pragma once
 
 #include <QColor>
@@ -59,12 +64,16 @@ class PictureBoxWidget final : public QWidget, public PictureBox {
   // Clears the backing image to the colour and paints the assigned picture again.
   bool SetBackColor(QRgb colour);
   const BackingImage& Backing() const { return backing_; }
-  // The inner area in pixels of this widget.
+  // The inner area in the box's pixels, from its outer top-left corner.
   QRect InnerRect() const;
+  // The outer rectangle in the box's pixels, in its parent's inner area.
+  QRect PixelGeometry() const { return pixel_geometry_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   class BoxDeviceContext;
@@ -73,10 +82,17 @@ class PictureBoxWidget final : public QWidget, public PictureBox {
   ScaleUnit ContainerUnit() const;
   // Sets the outer geometry in pixels, with the backing image following the inner size.
   void SetPixelGeometry(const QRect& outer);
+  // Places the widget where pixel_geometry_ says, at the current device pixel ratio.
+  void ApplyGeometry();
   void FollowInnerSize();
   bool DrawIntoBox(const QImage& image, QPoint at);
 
   QWidget* client_area_;
+  QRect pixel_geometry_{0, 0, 0, 0};
+  // Where the box's pixel origin lies inside the widget, in device pixels: a position that
+  // falls between two logical pixels is made up for when painting.
+  QPointF device_shift_{0, 0};
+  bool applying_geometry_ = false;
   std::unique_ptr<BoxDeviceContext> device_context_;
   BackingImage backing_;
   QImage transient_;  // drawn while AutoRedraw was off: shown until the next repaint only

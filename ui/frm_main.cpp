@@ -121,14 +121,18 @@ void FrmMain::CreateMenus() {
 void FrmMain::FrmMain_Resize() {
   if (isMinimized()) return;
 
+  // The picture boxes count in device pixels, the pixels of the picture itself, so that it is
+  // shown sharp at any device pixel ratio; the bars and the client area are laid out in
+  // logical pixels. The ratio converts between them here and nowhere else.
+  const double ratio = devicePixelRatioF();
   // Each step stands alone: one the box refuses (a negative size, when the client area is
   // smaller than a bar) is skipped, and the next works with the sizes as they now are.
-  PicClip->Move(0, 0, clientArea_->width() - VSol->width(),
-                clientArea_->height() - HSol->height());
-  VSol->setGeometry(static_cast<int>(PicClip->Width()), 0, VSol->width(),
-                    static_cast<int>(PicClip->Height()));
-  HSol->setGeometry(0, static_cast<int>(PicClip->Height()), static_cast<int>(PicClip->Width()),
-                    HSol->height());
+  PicClip->Move(0, 0, (clientArea_->width() - VSol->width()) * ratio,
+                (clientArea_->height() - HSol->height()) * ratio);
+  const int clipWidth = static_cast<int>(std::lround(PicClip->Width() / ratio));
+  const int clipHeight = static_cast<int>(std::lround(PicClip->Height() / ratio));
+  VSol->setGeometry(clipWidth, 0, VSol->width(), clipHeight);
+  HSol->setGeometry(0, clipHeight, clipWidth, HSol->height());
 
   const auto fit = [](QScrollBar* bar, double pictureSize, double viewportSize) {
     const long overflow = std::lround(pictureSize - viewportSize);
@@ -164,12 +168,14 @@ void FrmMain::ScrollBy(QScrollBar* bar, int pixels) {
   if (bar->isEnabled()) bar->setValue(bar->value() + pixels);
 }
 
+int FrmMain::LineStep() const { return static_cast<int>(std::lround(kLineStep * devicePixelRatioF())); }
+
 void FrmMain::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Left: ScrollBy(HSol, -kLineStep); break;
-    case Qt::Key_Right: ScrollBy(HSol, kLineStep); break;
-    case Qt::Key_Up: ScrollBy(VSol, -kLineStep); break;
-    case Qt::Key_Down: ScrollBy(VSol, kLineStep); break;
+    case Qt::Key_Left: ScrollBy(HSol, -LineStep()); break;
+    case Qt::Key_Right: ScrollBy(HSol, LineStep()); break;
+    case Qt::Key_Up: ScrollBy(VSol, -LineStep()); break;
+    case Qt::Key_Down: ScrollBy(VSol, LineStep()); break;
     case Qt::Key_PageUp: ScrollBy(VSol, -VSol->pageStep()); break;
     case Qt::Key_PageDown: ScrollBy(VSol, VSol->pageStep()); break;
     case Qt::Key_Home: ScrollBy(VSol, -VSol->value()); break;
@@ -183,8 +189,9 @@ bool FrmMain::Wheel(QWheelEvent* event, QScrollBar* onBar) {
   const QPoint pixels = event->pixelDelta();
   const QPoint angle = event->angleDelta();
   const auto toPixels = [&](int pixelDelta, int angleDelta) {
-    if (!pixels.isNull()) return pixelDelta;
-    return angleDelta * QApplication::wheelScrollLines() * kLineStep / kWheelNotch;
+    // The bars count in device pixels; the wheel's pixel deltas are logical.
+    if (!pixels.isNull()) return static_cast<int>(std::lround(pixelDelta * devicePixelRatioF()));
+    return angleDelta * QApplication::wheelScrollLines() * LineStep() / kWheelNotch;
   };
   int dx = toPixels(pixels.x(), angle.x());
   int dy = toPixels(pixels.y(), angle.y());

@@ -43,6 +43,8 @@ class FrmMain final : public QMainWindow {
   void VSol_Change(int value);
   // Moves a bar as the keyboard and the wheel do: within its range, never while disabled.
   static void ScrollBy(QScrollBar* bar, int pixels);
+  // What an arrow key or one line of the wheel scrolls, in the bars' device pixels.
+  int LineStep() const;
   bool Wheel(QWheelEvent* event, QScrollBar* onBar);
 
   void mnuOpen_Click();

@@ -36,7 +36,7 @@ void WindowFixture::OpenPictureOfSize(int width, int height) {
   const QString path = Path(QString("picture%1.bmp").arg(++opened_));
   QVERIFY(PatternImage(width, height).save(path, "BMP"));
   window_->ShowFile(path);
-  QCOMPARE(picData().size(), QSize(width, height));
+  QCOMPARE(picData().PixelGeometry().size(), QSize(width, height));
 }
 
 QImage PatternImage(int width, int height) {

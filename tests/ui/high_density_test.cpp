@@ -1,0 +1,78 @@
+// The window on a screen of device pixel ratio 2 (the suite runs with QT_SCALE_FACTOR=2): a
+// picture is shown one image pixel per device pixel, never scaled, and the view scrolls to
+// the device pixel, odd positions included.
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/ui/ui_test_main.h"
+#include "tests/ui/window_fixture.h"
+
+using ui_test::WindowFixture;
+
+class HighDensityTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QCOMPARE(WindowFixture().window().devicePixelRatioF(), 2.0); }
+
+  void aPictureTakesItsOwnPixels() {
+    WindowFixture fixture;
+    // The first client area is 312 x 206 logical pixels: the viewport 296 x 190, in device
+    // pixels 592 x 380.
+    QCOMPARE(fixture.picClip().PixelGeometry(), QRect(0, 0, 592, 380));
+    fixture.OpenPictureOfSize(1001, 801);
+    QCOMPARE(fixture.picData().PixelGeometry(), QRect(0, 0, 1001, 801));
+    QCOMPARE(fixture.hSol().maximum(), 1001 - 592);
+    QCOMPARE(fixture.hSol().pageStep(), 592);
+    QCOMPARE(fixture.vSol().maximum(), 801 - 380);
+    QCOMPARE(fixture.vSol().pageStep(), 380);
+  }
+
+  // What the viewport shows, device pixel by device pixel, at bar positions odd and even.
+  void theViewShowsThePictureUnscaled_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::newRow("at the origin") << 0 << 0;
+    QTest::newRow("odd positions") << 123 << 45;
+    QTest::newRow("even positions") << 200 << 100;
+    QTest::newRow("both bars at their odd ends") << 409 << 421;
+  }
+  void theViewShowsThePictureUnscaled() {
+    QFETCH(int, left);
+    QFETCH(int, top);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(1001, 801);
+    fixture.hSol().setValue(left);
+    fixture.vSol().setValue(top);
+    QCOMPARE(fixture.picData().PixelGeometry().topLeft(), QPoint(-left, -top));
+    const QImage shown = fixture.picClip().grab().toImage();
+    QCOMPARE(shown.size(), QSize(592, 380));
+    const QImage picture = ui_test::PatternImage(1001, 801);
+    for (const QPoint at : {QPoint(0, 0), QPoint(1, 1), QPoint(591, 379), QPoint(300, 17)}) {
+      QCOMPARE(QColor(shown.pixel(at)), QColor(picture.pixel(at + QPoint(left, top))));
+    }
+  }
+
+  // A picture of odd size ends within a logical pixel: the rest of that pixel is viewport.
+  void theLastHalfPixelShowsTheViewport() {
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(301, 201);
+    const QImage shown = fixture.picClip().grab().toImage();
+    const QImage picture = ui_test::PatternImage(301, 201);
+    QCOMPARE(QColor(shown.pixel(300, 200)), QColor(picture.pixel(300, 200)));
+    const QColor workspace = QColor::fromRgb(fixture.picClip().BackColor());
+    QCOMPARE(QColor(shown.pixel(301, 100)), workspace);
+    QCOMPARE(QColor(shown.pixel(100, 201)), workspace);
+  }
+
+  void keysScrollTheSameDistanceAsAtRatioOne() {
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(1001, 801);
+    QTest::keyClick(&fixture.clientArea(), Qt::Key_Right);
+    QCOMPARE(fixture.hSol().value(), 40);  // 20 logical pixels
+    QCOMPARE(fixture.picData().PixelGeometry().left(), -40);
+  }
+};
+
+LUMIKETT_UI_TEST_MAIN(HighDensityTest)
+#include "high_density_test.moc"
