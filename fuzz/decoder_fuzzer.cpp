@@ -1,0 +1,61 @@
+// The decoder on an arbitrary image part, as the reader hands it over after a valid header.
+// A refusal must leave the caller's buffers alone; a success must fill them consistently
+// and leave the stream just after a block terminator.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "codec/image_buffer.h"
+#include "fuzz/allocation_limit.h"
+#include "codec/lzw_decoder.h"
+#include "platform/byte_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A recognisable caller's record and pixel array, to see what the call changed.
+  gif::BitmapInfo info;
+  std::memset(&info, 0xA5, sizeof info);
+  info.bmiHeader.biSize = 40;
+  const gif::BitmapInfo before = info;
+  std::vector<std::uint8_t> pixels{1, 2, 3};
+
+  platform::MemorySource file({data, size});
+  gif::GifImageDescriptor image{};
+  bool ok;
+  {
+    const fuzzing::LimitedAllocations limit;
+    ok = gif::DecodeGifImage(file, image, gif::AsBytes(info), pixels);
+  }
+
+  if (!ok) {
+    if (std::memcmp(&info, &before, sizeof info) != 0) std::abort();
+    if (pixels != std::vector<std::uint8_t>{1, 2, 3}) std::abort();
+    return 0;
+  }
+  if (file.position() > size + 1024) std::abort();
+  // Just after the terminator, or past the end where the missing bytes stood for it.
+  if (file.position() <= size && (file.position() == 0 || data[file.position() - 1] != 0)) std::abort();
+
+  const gif::BitmapInfoHeader& h = info.bmiHeader;
+  if (h.biWidth != image.Width || h.biHeight != image.Height) std::abort();
+  const std::int64_t stride = gif::RowStride(h.biWidth, 8);
+  if (pixels.size() != static_cast<std::size_t>(stride * h.biHeight)) std::abort();
+  if (h.biSizeImage != pixels.size()) std::abort();
+  if (h.biXPelsPerMeter != before.bmiHeader.biXPelsPerMeter || h.biClrUsed != before.bmiHeader.biClrUsed) {
+    std::abort();
+  }
+  // Row padding stays 0.
+  for (std::int64_t row = 0; row < h.biHeight; ++row) {
+    for (std::int64_t column = h.biWidth; column < stride; ++column) {
+      if (pixels[static_cast<std::size_t>(row * stride + column)] != 0) std::abort();
+    }
+  }
+  // A local table covers entries 0..n-1 and never rgbReserved; the rest is the caller's.
+  const int local = (image.Flags & gif::kColourTablePresent) ? gif::ColourTableEntries(image.Flags) : 0;
+  for (int i = 0; i < gif::kPaletteEntries; ++i) {
+    if (info.bmiColors[i].rgbReserved != before.bmiColors[i].rgbReserved) std::abort();
+    if (i >= local && std::memcmp(&info.bmiColors[i], &before.bmiColors[i], 4) != 0) std::abort();
+  }
+  return 0;
+}
