@@ -1,0 +1,108 @@
+// The heap a read takes: never more than the pixel array it returns plus a small fixed
+// working set (string table, sub-block buffer), however large or hostile the file. The
+// reader's file buffer lives in platform::InputFile on the stack, so it is not counted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "codec/gif_reader.h"
+#include "codec/image_buffer.h"
+#include "platform/byte_stream.h"
+#include "tests/hostile/counting_allocator.h"
+#include "tests/hostile/hostile_gifs.h"
+#include "tests/support/corpus.h"
+
+namespace hostile {
+namespace {
+
+constexpr std::size_t kWorkingSet = 64 * 1024;
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+struct Measured {
+  bool ok = false;
+  std::size_t pixel_bytes = 0;
+  std::size_t peak = 0;  // most bytes live at once during the read, beyond those live before
+};
+
+Measured MeasureRead(const std::string& path) {
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  const std::size_t before = HeapLive();
+  ResetHeapPeak();
+  Measured m;
+  m.ok = gif::ReadGifFile(path, gif::AsBytes(info), pixels);
+  m.peak = HeapPeak() - before;
+  m.pixel_bytes = pixels.capacity();
+  return m;
+}
+
+TEST(HostileMemory, TheCountingAllocatorSeesTheCodecsAllocations) {
+  const std::size_t before = HeapLive();
+  ResetHeapPeak();
+  { std::vector<std::uint8_t> block(3 * kMiB); }
+  EXPECT_EQ(HeapLive(), before);
+  EXPECT_GE(HeapPeak() - before, 3 * kMiB);
+}
+
+TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) {
+  struct Case {
+    const char* reason;
+    std::function<Bytes()> make;
+    bool ok;
+    std::size_t pixel_bytes;  // the picture's biSizeImage when it is read; 0: not checked
+  };
+  const Case cases[] = {
+      {"3000 x 2000 of encoded noise", [] { return EncodedNoise(3000, 2000); }, true, 3000u * 2000},
+      {"65535 x 65535 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(65535, 65535); }, false, 0},
+      {"8192 x 8192 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(8192, 8192); }, true, 64 * kMiB},
+      {"50 MB of clear codes", [] { return ClearCodeRun(50 * kMiB); }, true, 64u * 64},
+      {"50 MB of clear and root codes in turn", [] { return AlternatingClearAndRoot(50 * kMiB); }, true, 0},
+      {"50 MB of sub-blocks after the last pixel", [] { return SkippedSubBlocks(50 * kMiB); }, true, 4},
+      {"50 MB of extensions before the image", [] { return ExtensionChain(50 * kMiB); }, true, 4},
+      {"four tables of the longest strings", [] { return DeepestStrings(4, 4096, 4096); }, true, 16 * kMiB},
+  };
+  testing_support::TemporaryFolder folder;
+  const std::string path = folder.File("hostile.gif");
+  for (const Case& c : cases) {
+    testing_support::WriteFileBytes(path, c.make());  // the bytes are freed before the read
+    const Measured m = MeasureRead(path);
+    EXPECT_EQ(m.ok, c.ok) << c.reason;
+    if (c.pixel_bytes != 0) {
+      EXPECT_EQ(m.pixel_bytes, c.pixel_bytes) << c.reason;
+    }
+    EXPECT_LE(m.peak, m.pixel_bytes + kWorkingSet)
+        << c.reason << ": got " << m.peak << " bytes at the peak, want at most " << m.pixel_bytes
+        << " of pixels + " << kWorkingSet;
+  }
+}
+
+TEST(HostileMemory, EveryCorpusFileNeedsOnlyItsPixelsAndAFixedWorkingSet) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(testing_support::CorpusDir())) {
+    if (entry.path().extension() != ".gif") continue;
+    ++files;
+    const Measured m = MeasureRead(entry.path().string());
+    EXPECT_LE(m.peak, m.pixel_bytes + kWorkingSet) << entry.path() << ": got " << m.peak << ", want at most "
+                                                   << m.pixel_bytes << " + " << kWorkingSet;
+  }
+  EXPECT_GT(files, 300);
+}
+
+TEST(HostileMemory, AnImpossibleSizeIsRefusedBeforeTheDataIsRead) {
+  // 65535 x 65535 with 50 MB of data behind it: refused straight after the descriptor.
+  const Bytes file = ClearCodeRun(50 * kMiB);
+  Bytes huge = file;
+  huge[13 + 5] = huge[13 + 6] = huge[13 + 7] = huge[13 + 8] = 0xFF;  // Width and Height
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  platform::MemorySource source(huge);
+  const std::size_t before = HeapLive();
+  ResetHeapPeak();
+  EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels));
+  EXPECT_LE(HeapPeak() - before, kWorkingSet);
+  EXPECT_EQ(source.position(), 13u + 1 + 9) << "header, screen, separator and descriptor";
+}
+
+}  // namespace
+}  // namespace hostile
