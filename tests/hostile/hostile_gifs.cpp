@@ -14,24 +14,17 @@ namespace {
 constexpr int kClearCode = 256;  // every stream here uses minimum code size 8
 constexpr int kEndCode = 257;
 
-void Append(Bytes& out, std::initializer_list<std::uint8_t> bytes) { out.insert(out.end(), bytes); }
-
 void Little16(Bytes& out, std::uint16_t value) {
-  Append(out, {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-// "GIF89a" and a screen descriptor without a global colour table.
-Bytes Start() {
-  Bytes out{'G', 'I', 'F', '8', '9', 'a'};
-  Little16(out, 1);
-  Little16(out, 1);
-  Append(out, {0, 0, 0});
-  return out;
-}
+// "GIF89a" and a 1 x 1 screen descriptor without a global colour table.
+Bytes Start() { return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}; }
 
 void ImageDescriptor(Bytes& out, std::uint16_t width, std::uint16_t height) {
   out.push_back(0x2C);
-  Append(out, {0, 0, 0, 0});
+  out.resize(out.size() + 4, 0);  // Left, Top
   Little16(out, width);
   Little16(out, height);
   out.push_back(0);
@@ -145,7 +138,8 @@ Bytes SkippedSubBlocks(std::size_t bytes) {
 Bytes ExtensionChain(std::size_t bytes) {
   Bytes out = Start();
   while (out.size() < bytes) {
-    Append(out, {0x21, 0xFE});
+    out.push_back(0x21);
+    out.push_back(0xFE);  // a comment
     for (int block = 0; block < 4; ++block) {
       out.push_back(255);
       out.insert(out.end(), 255, static_cast<std::uint8_t>('x'));
@@ -153,7 +147,7 @@ Bytes ExtensionChain(std::size_t bytes) {
     out.push_back(0);
   }
   const Bytes image = DeclaredSizeTinyStream(1, 1);
-  out.insert(out.end(), image.begin() + 13, image.end());  // past its own header and screen
+  out.insert(out.end(), image.begin() + static_cast<std::ptrdiff_t>(Start().size()), image.end());
   return out;
 }
 
