@@ -81,14 +81,22 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   folder = pattern;
 
+  // Each shape at two sizes: a linear decoder shows the same ns_per_unit at both.
   static std::vector<Input> inputs = {
+      {"encoded_noise_1000x750", [] { return hostile::EncodedNoise(1000, 750); }},
       {"encoded_noise_4000x3000", [] { return hostile::EncodedNoise(4000, 3000); }},
+      {"sub_block_chain_10MB_skipped", [] { return hostile::SkippedSubBlocks(10 * kMiB); }},
       {"sub_block_chain_50MB_skipped", [] { return hostile::SkippedSubBlocks(50 * kMiB); }},
+      {"extension_chain_10MB", [] { return hostile::ExtensionChain(10 * kMiB); }},
       {"extension_chain_50MB", [] { return hostile::ExtensionChain(50 * kMiB); }},
+      {"clear_codes_10MB", [] { return hostile::ClearCodeRun(10 * kMiB); }},
       {"clear_codes_50MB", [] { return hostile::ClearCodeRun(50 * kMiB); }},
+      {"clear_and_root_codes_10MB", [] { return hostile::AlternatingClearAndRoot(10 * kMiB); }},
       {"clear_and_root_codes_50MB", [] { return hostile::AlternatingClearAndRoot(50 * kMiB); }},
+      {"deepest_strings_2_tables", [] { return hostile::DeepestStrings(2, 4096, 3600); }},
       {"deepest_strings_8_tables", [] { return hostile::DeepestStrings(8, 4096, 14400); }},
       {"declared_65535x65535_refused", [] { return hostile::DeclaredSizeTinyStream(65535, 65535); }},
+      {"declared_8192x8192_tiny_stream", [] { return hostile::DeclaredSizeTinyStream(8192, 8192); }},
       {"declared_32767x32767_tiny_stream", [] { return hostile::DeclaredSizeTinyStream(32767, 32767); }},
   };
   for (Input& input : inputs) {
