@@ -172,7 +172,7 @@ TEST(HostileFiles, APathWithoutReadPermissionIsRefused) {
            (ReadPath(closed_folder + "/inside.gif").ok ? 4 : 0);
   });
   ASSERT_TRUE(child.finished);
-  ASSERT_NE(child.exit_code, 64) << "could not become nobody";
+  if (child.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody (no setuid)";
   EXPECT_EQ(child.exit_code & 1, 1) << "the readable file, as a check that the child can read at all";
   EXPECT_EQ(child.exit_code & 2, 0) << "a file without read permission";
   EXPECT_EQ(child.exit_code & 4, 0) << "a file in a folder without search permission";
