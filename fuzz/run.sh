@@ -45,6 +45,7 @@ run() {  # run TARGET SEED_DIR
 run fuzz_reader "$seeds/files"
 run fuzz_decoder "$seeds/image-parts"
 run fuzz_round_trip "$seeds/image-parts"
+run fuzz_giflib_differential "$seeds/files"
 
 if [ -n "$failed" ]; then
   echo "fuzzing found a fault in:$failed (inputs in $build/fuzz-artifacts/)" >&2

@@ -9,7 +9,7 @@ packages_for() {
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool desktop-file-utils qt6-gtk-platformtheme
                 python3 python3-pil python3-skimage clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;
-    fuzz)  echo "clang libclang-rt-14-dev" ;;
+    fuzz)  echo "clang libclang-rt-14-dev libgif-dev" ;;
     *) echo "unknown dependency group: $1" >&2; exit 2 ;;
   esac
 }
