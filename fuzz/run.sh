@@ -39,7 +39,8 @@ run() {  # run TARGET SEED_DIR
     failed="$failed $target"
     tail -n 60 "$build/fuzz-$target.log"
   fi
-  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+.*DONE' "$build/fuzz-$target.log" || true
+  # The last progress line: executions, coverage (cov: edges, ft: features), corpus size.
+  grep -E '^#[0-9]+' "$build/fuzz-$target.log" | tail -n 1 || true
 }
 
 run fuzz_reader "$seeds/files"
