@@ -12,11 +12,11 @@ coverage="$build-coverage"
 cmake -S "$here/.." -B "$coverage" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DLUMIKETT_FUZZ=ON -DLUMIKETT_GUI=OFF \
   "-DCMAKE_CXX_FLAGS=-fprofile-instr-generate -fcoverage-mapping" >/dev/null
-cmake --build "$coverage" -j "$(nproc)" --target fuzz_reader fuzz_decoder fuzz_round_trip >/dev/null
+cmake --build "$coverage" -j "$(nproc)" --target fuzz_reader fuzz_decoder fuzz_round_trip fuzz_giflib_differential >/dev/null
 
 profiles=""
 objects=""
-for target in fuzz_reader fuzz_decoder fuzz_round_trip; do
+for target in fuzz_reader fuzz_decoder fuzz_round_trip fuzz_giflib_differential; do
   # -runs=0 runs every corpus input once and stops.
   LLVM_PROFILE_FILE="$coverage/$target.profraw" \
     "$coverage/fuzz/$target" -runs=0 "$build/fuzz-corpus/$target" >/dev/null 2>&1
