@@ -2,6 +2,8 @@
 # Each installs the Debian packages it needs, configures with a CMake preset, builds and runs.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
+FUZZ_WORKERS ?= 1
+FUZZ_SMOKE_SECONDS ?= 30
 
 .PHONY: run test build bench fuzz install clean
 
@@ -13,8 +15,12 @@ build:
 run: build
 	build/release/lumikett $(ARGS)
 
+# The fuzz targets run briefly first, so that they keep building and running; ctest closes.
 test:
 	tools/install-deps.sh run test
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh build/fuzz $(FUZZ_SMOKE_SECONDS)
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
@@ -29,7 +35,7 @@ fuzz:
 	tools/install-deps.sh fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 install: build
 	cmake --install build/release
