@@ -9,7 +9,6 @@
 #include <functional>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -22,6 +21,7 @@
 #include "codec/image_buffer.h"
 #include "platform/file.h"
 #include "tests/hostile/child_process.h"
+#include "tests/hostile/file_probes.h"
 #include "tests/hostile/hostile_gifs.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
@@ -30,42 +30,6 @@ namespace hostile {
 namespace {
 
 using testing_support::TemporaryFolder;
-
-int OpenDescriptors() {
-  DIR* folder = ::opendir("/proc/self/fd");
-  int count = 0;
-  while (::readdir(folder) != nullptr) ++count;
-  ::closedir(folder);
-  return count;
-}
-
-// A 2 x 1 picture whose pixels are both `value`.
-Bytes TinyGif(std::uint8_t value) {
-  return testing_support::EncodeToGifFile({2, 1, {value, value}});
-}
-
-struct Read {
-  bool ok = false;
-  int first_pixel = -1;
-};
-
-Read ReadPath(const std::string& path) {
-  gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
-  Read read;
-  read.ok = gif::ReadGifFile(path, gif::AsBytes(info), pixels);
-  if (read.ok && !pixels.empty()) read.first_pixel = pixels[0];
-  return read;
-}
-
-// Whether some open descriptor still holds a lock on the file at `path`.
-bool LockedByAnyone(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return false;
-  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);
-  return locked;
-}
 
 void MakeSocket(const std::string& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);

@@ -1,0 +1,44 @@
+#include "tests/hostile/file_probes.h"
+
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "codec/gif_reader.h"
+#include "codec/image_buffer.h"
+#include "tests/support/gif_builder.h"
+
+namespace hostile {
+
+Read ReadPath(const std::string& path) {
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  Read read;
+  read.ok = gif::ReadGifFile(path, gif::AsBytes(info), pixels);
+  if (read.ok) read.width = info.bmiHeader.biWidth;
+  if (read.ok && !pixels.empty()) read.first_pixel = pixels[0];
+  return read;
+}
+
+bool LockedByAnyone(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return locked;
+}
+
+int OpenDescriptors() {
+  DIR* folder = ::opendir("/proc/self/fd");
+  int count = 0;
+  while (::readdir(folder) != nullptr) ++count;
+  ::closedir(folder);
+  return count;
+}
+
+Bytes TinyGif(std::uint8_t value) { return testing_support::EncodeToGifFile({2, 1, {value, value}}); }
+
+}  // namespace hostile

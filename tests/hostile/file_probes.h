@@ -1,0 +1,29 @@
+// What a test asks of a file from outside: the reader's verdict on it, whether anyone holds
+// a lock on it, and how many descriptors this process has open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/hostile/hostile_gifs.h"
+
+namespace hostile {
+
+struct Read {
+  bool ok = false;
+  int width = -1;
+  int first_pixel = -1;  // the first byte of the pixel array
+};
+
+// ReadGifFile on the path into a fresh buffer.
+Read ReadPath(const std::string& path);
+
+// Whether some open descriptor, in any process, holds a flock lock on the file at `path`.
+bool LockedByAnyone(const std::string& path);
+
+int OpenDescriptors();
+
+// A 2 x 1 GIF87a file whose pixels are both `value`.
+Bytes TinyGif(std::uint8_t value);
+
+}  // namespace hostile
