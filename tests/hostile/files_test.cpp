@@ -145,20 +145,23 @@ TEST(HostileFiles, APathWithoutReadPermissionIsRefused) {
 // ---- Locks ------------------------------------------------------------------------------
 
 // ReadGifFile is an InputFile held open across ReadGifStream. This source is that pair
-// with a pause: after the header has been read it runs `pause`, while the file is open
-// and locked, in the middle of the read.
-class PausingSource final : public platform::ByteSource {
+// with a hook: once `after` bytes have been read it runs `hook`, with the file open and
+// locked, in the middle of the read.
+class HookedSource final : public platform::ByteSource {
  public:
-  PausingSource(platform::InputFile& file, std::function<void()> pause) : file_(file), pause_(std::move(pause)) {}
+  HookedSource(platform::InputFile& file, std::size_t after, std::function<void()> hook)
+      : file_(file), after_(after), hook_(std::move(hook)) {}
   void Read(std::span<std::uint8_t> out) override {
-    if (read_ >= gif::kGifHeaderSize && pause_) std::exchange(pause_, nullptr)();
+    if (read_ >= after_ && hook_) std::exchange(hook_, nullptr)();
     file_.Read(out);
     read_ += out.size();
   }
+  std::size_t read() const { return read_; }
 
  private:
   platform::InputFile& file_;
-  std::function<void()> pause_;
+  const std::size_t after_;
+  std::function<void()> hook_;
   std::size_t read_ = 0;
 };
 
@@ -183,7 +186,7 @@ TEST(HostileLocks, AWriterWaitsWhileTheReaderHasTheFileOpen) {
   platform::InputFile file;
   ASSERT_TRUE(file.Open(path));
   bool writer_got_in_early = false;
-  PausingSource source(file, [&] {
+  HookedSource source(file, gif::kGifHeaderSize, [&] {
     writer.Send('s');
     char byte;
     ASSERT_TRUE(writer.Receive(byte));
@@ -294,24 +297,6 @@ TEST(HostileLocks, AWriterThatNeverLetsGoCostsAFailedReadNotAHang) {
 
 // ---- Files that change while they are read ----------------------------------------------
 
-// Runs `change` on the file once the reader has taken its first buffer of it, so that the
-// rest of the read meets the changed file.
-class ChangingSource final : public platform::ByteSource {
- public:
-  ChangingSource(platform::InputFile& file, std::function<void()> change) : file_(file), change_(std::move(change)) {}
-  void Read(std::span<std::uint8_t> out) override {
-    file_.Read(out);
-    read_ += out.size();
-    if (change_) std::exchange(change_, nullptr)();
-  }
-  std::size_t read() const { return read_; }
-
- private:
-  platform::InputFile& file_;
-  std::function<void()> change_;
-  std::size_t read_ = 0;
-};
-
 TEST(HostileFiles, AFileThatChangesUnderTheReaderStillGetsAnAnswer) {
   TemporaryFolder folder;
   const std::string path = folder.File("picture.gif");
@@ -341,7 +326,8 @@ TEST(HostileFiles, AFileThatChangesUnderTheReaderStillGetsAnAnswer) {
     testing_support::WriteFileBytes(path, original);
     platform::InputFile file;
     ASSERT_TRUE(file.Open(path)) << c.reason;
-    ChangingSource source(file, c.change);
+    // After the first read, which has filled the reader's buffer from the file as it was.
+    HookedSource source(file, 1, c.change);
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
     std::vector<std::uint8_t> pixels;
     // The descriptor lies in the first buffer, so the picture keeps its size; the data
