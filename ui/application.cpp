@@ -32,11 +32,12 @@ Session::Session(QApplication& application) {
     application.installTranslator(&qtTranslator_);
   }
 
-  // Settings written during this run go to a folder removed when it ends.
-  if (settingsFolder_.isValid()) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
-  }
+  // User settings go where no file can ever be made (a path below a device), so that Qt's
+  // file dialog can neither store its history nor read one back, and a run that is killed
+  // leaves nothing behind either.
+  const QString nowhere = QStringLiteral("/dev/null/lumikett-settings");
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
 Session::~Session() = default;

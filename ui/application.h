@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTemporaryDir>
 #include <QTranslator>
 
 class QApplication;
@@ -23,7 +22,6 @@ class Session {
   ~Session();
 
  private:
-  QTemporaryDir settingsFolder_;
   QTranslator qtTranslator_;
 };
 
