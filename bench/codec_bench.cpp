@@ -1,0 +1,159 @@
+// Our GIF codec side by side with giflib and stb_image on the same inputs, in one process so
+// that every rival meets the same machine. run.sh runs it with repetitions in random
+// interleaved order; report.py turns the JSON into the table of medians and ratios.
+//
+//   decode/NAME/lumikett       ReadGifStream over the file's bytes in memory
+//   decode/NAME/lumikett_file  ReadGifFile from the page cache, as the window reads
+//   decode/NAME/giflib         DGifGetLine into the same bottom-up padded buffer
+//   decode/NAME/stb_image      stbi_load_from_memory (RGBA out, its own buffer)
+//   decode/NAME/memcpy         copying the finished pixel array: the ceiling
+//   encode/NAME/lumikett       EncodeGifImage of the decoded indices, a whole file in memory
+//   encode/NAME/giflib         EGifPutLine of the same indices
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/bench_inputs.h"
+#include "bench/rivals.h"
+#include "codec/gif_reader.h"
+#include "codec/gif_records.h"
+#include "codec/lzw_encoder.h"
+#include "platform/byte_stream.h"
+
+namespace {
+
+using bench::Input;
+
+void CountPixels(benchmark::State& state, const Input& input) {
+  state.counters["Mpx/s"] =
+      benchmark::Counter(static_cast<double>(input.pixel_count()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void DecodeOurs(benchmark::State& state, const Input& input) {
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  for (auto _ : state) {
+    platform::MemorySource source(input.file);
+    if (!gif::ReadGifStream(source, gif::AsBytes(info), pixels)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  CountPixels(state, input);
+}
+
+void DecodeOursFromFile(benchmark::State& state, const Input& input) {
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  for (auto _ : state) {
+    if (!gif::ReadGifFile(input.path, gif::AsBytes(info), pixels)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  CountPixels(state, input);
+}
+
+void DecodeGiflib(benchmark::State& state, const Input& input) {
+  std::vector<std::uint8_t> pixels(input.pixels.size());
+  for (auto _ : state) {
+    if (!bench::GiflibDecode(input.file, pixels)) state.SkipWithError("giflib failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  CountPixels(state, input);
+}
+
+void DecodeStb(benchmark::State& state, const Input& input) {
+  for (auto _ : state) {
+    if (bench::StbDecode(input.file) != input.pixel_count()) state.SkipWithError("stb_image failed");
+  }
+  CountPixels(state, input);
+}
+
+void Copy(benchmark::State& state, const Input& input) {
+  std::vector<std::uint8_t> pixels(input.pixels.size());
+  for (auto _ : state) {
+    std::memcpy(pixels.data(), input.pixels.data(), pixels.size());
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state, input);
+}
+
+// A whole GIF87a file as the writer lays it out: header, screen descriptor with a global
+// table of 256 colours, the image part from EncodeGifImage, trailer.
+bool EncodeFile(const Input& input, platform::MemorySink& sink) {
+  const gif::GifHeader header{{'G', 'I', 'F'}, {'8', '7', 'a'}};
+  const gif::GifScreenDescriptor screen{static_cast<std::uint16_t>(input.width),
+                                        static_cast<std::uint16_t>(input.height), 0xF7, 0, 0};
+  std::uint8_t table[3 * gif::kPaletteEntries];
+  for (int i = 0; i < gif::kPaletteEntries; ++i) {
+    table[3 * i] = input.info.bmiColors[i].rgbRed;
+    table[3 * i + 1] = input.info.bmiColors[i].rgbGreen;
+    table[3 * i + 2] = input.info.bmiColors[i].rgbBlue;
+  }
+  gif::GifImageDescriptor image{0, 0, 0, 0, static_cast<std::uint8_t>(input.interlaced ? gif::kInterlaced : 0)};
+  return gif::WriteRecord(sink, header) && gif::WriteRecord(sink, screen) && sink.Write(table) &&
+         sink.WriteByte(gif::kImageSeparator) &&
+         gif::EncodeGifImage(gif::AsBytes(input.info), input.pixels, sink, image, screen) &&
+         sink.WriteByte(gif::kTrailer);
+}
+
+void EncodeOurs(benchmark::State& state, const Input& input) {
+  platform::MemorySink sink;
+  for (auto _ : state) {
+    sink.clear();
+    if (!EncodeFile(input, sink)) state.SkipWithError("encode failed");
+    benchmark::DoNotOptimize(sink.bytes().data());
+  }
+  state.counters["bytes"] = static_cast<double>(sink.bytes().size());
+  CountPixels(state, input);
+}
+
+void EncodeGiflib(benchmark::State& state, const Input& input) {
+  std::vector<std::uint8_t> rows = input.pixels;
+  std::vector<std::uint8_t> out;
+  for (auto _ : state) {
+    out.clear();
+    if (!bench::GiflibEncode(input, rows, out)) state.SkipWithError("giflib failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+  CountPixels(state, input);
+}
+
+// Each rival must see the picture ours sees, or the figures compare different work.
+bool AgreeOnPixels(const Input& input) {
+  std::vector<std::uint8_t> pixels(input.pixels.size());
+  return bench::GiflibDecode(input.file, pixels) && pixels == input.pixels &&
+         bench::StbDecode(input.file) == input.pixel_count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::vector<Input> inputs = bench::LoadInputs(bench::InputFolder());
+  for (const Input& input : inputs) {
+    if (!AgreeOnPixels(input)) {
+      std::fprintf(stderr, "%s: the rivals decode different pixels\n", input.path.c_str());
+      return 2;
+    }
+  }
+  using Run = void (*)(benchmark::State&, const Input&);
+  const struct {
+    const char* name;
+    Run run;
+  } kCases[] = {
+      {"decode/%s/lumikett", DecodeOurs},   {"decode/%s/lumikett_file", DecodeOursFromFile},
+      {"decode/%s/giflib", DecodeGiflib},   {"decode/%s/stb_image", DecodeStb},
+      {"decode/%s/memcpy", Copy},           {"encode/%s/lumikett", EncodeOurs},
+      {"encode/%s/giflib", EncodeGiflib},
+  };
+  for (const Input& input : inputs) {
+    for (const auto& c : kCases) {
+      char name[256];
+      std::snprintf(name, sizeof name, c.name, input.name.c_str());
+      benchmark::RegisterBenchmark(name, c.run, input)->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
