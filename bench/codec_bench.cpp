@@ -16,9 +16,8 @@
 
 #include "bench/bench_inputs.h"
 #include "bench/rivals.h"
+#include "bench/whole_file.h"
 #include "codec/gif_reader.h"
-#include "codec/gif_records.h"
-#include "codec/lzw_encoder.h"
 #include "platform/byte_stream.h"
 
 namespace {
@@ -76,30 +75,11 @@ void Copy(benchmark::State& state, const Input& input) {
   CountPixels(state, input);
 }
 
-// A whole GIF87a file as the writer lays it out: header, screen descriptor with a global
-// table of 256 colours, the image part from EncodeGifImage, trailer.
-bool EncodeFile(const Input& input, platform::MemorySink& sink) {
-  const gif::GifHeader header{{'G', 'I', 'F'}, {'8', '7', 'a'}};
-  const gif::GifScreenDescriptor screen{static_cast<std::uint16_t>(input.width),
-                                        static_cast<std::uint16_t>(input.height), 0xF7, 0, 0};
-  std::uint8_t table[3 * gif::kPaletteEntries];
-  for (int i = 0; i < gif::kPaletteEntries; ++i) {
-    table[3 * i] = input.info.bmiColors[i].rgbRed;
-    table[3 * i + 1] = input.info.bmiColors[i].rgbGreen;
-    table[3 * i + 2] = input.info.bmiColors[i].rgbBlue;
-  }
-  gif::GifImageDescriptor image{0, 0, 0, 0, static_cast<std::uint8_t>(input.interlaced ? gif::kInterlaced : 0)};
-  return gif::WriteRecord(sink, header) && gif::WriteRecord(sink, screen) && sink.Write(table) &&
-         sink.WriteByte(gif::kImageSeparator) &&
-         gif::EncodeGifImage(gif::AsBytes(input.info), input.pixels, sink, image, screen) &&
-         sink.WriteByte(gif::kTrailer);
-}
-
 void EncodeOurs(benchmark::State& state, const Input& input) {
   platform::MemorySink sink;
   for (auto _ : state) {
     sink.clear();
-    if (!EncodeFile(input, sink)) state.SkipWithError("encode failed");
+    if (!bench::EncodeWholeFile(input.info, input.pixels, input.interlaced, sink)) state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(sink.bytes().data());
   }
   state.counters["bytes"] = static_cast<double>(sink.bytes().size());
