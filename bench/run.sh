@@ -23,3 +23,7 @@ done
   --benchmark_out="$BUILD/codec_bench.json" --benchmark_out_format=json \
   --benchmark_display_aggregates_only=true
 python3 "$HERE/report.py" "$BUILD/codec_bench.json" | tee "$BUILD/codec_bench.md"
+echo
+echo "Decoder peak heap during ReadGifFile:"
+echo
+"$BUILD/bench/decoder_heap" | tee -a "$BUILD/codec_bench.md"
