@@ -24,81 +24,28 @@ struct Dictionary {
   std::array<std::uint8_t, kDictionarySize> Suffix;
 };
 
+// Packs codes least significant bit first and cuts the bytes into data sub-blocks. Bits
+// gather in a 64-bit BitBuffer and go out several bytes at a time, so most codes cost a
+// shift and an OR; a sub-block still goes out as soon as its 255th byte is in.
 class CodeStream {
  public:
-  CodeStream(platform::ByteSink& file, Dictionary& dictionary)
-      : file_(file), dictionary_(dictionary) {
-    BlockBuffer[0] = 255;
-  }
+  explicit CodeStream(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = 255; }
 
   bool failed() const { return failed_; }
 
-  // Places the code directly above the bits already held, least significant bit first.
-  void EmitCode(std::int32_t code) {
-    BitBuffer |= static_cast<std::uint32_t>(code) << BitCount;
-    BitCount += CodeWidth;
-    DrainBits();
+  // Places the code directly above the bits already held.
+  void EmitCode(std::uint32_t code, std::int32_t width) {
+    BitBuffer |= std::uint64_t{code} << BitCount;
+    BitCount += width;
+    if (BitCount >= 32) DrainBits();
   }
 
-  void ClearTable() {
-    EmitCode(ClearCode);
-    CodeWidth = MinCodeSize + 1;
-    NextCode = EndCode + 1;
-    CodeLimit = 1 << CodeWidth;
-    dictionary_.FirstChild.fill(0);
-    dictionary_.NextSibling.fill(0);
-    dictionary_.Suffix.fill(0);
-  }
-
-  // Compresses `pixel` onto the string matched so far (Prefix).
-  void Add(std::uint8_t pixel) {
-    std::int32_t k = dictionary_.FirstChild[Prefix];
-    if (k == 0) {
-      dictionary_.FirstChild[Prefix] = static_cast<std::int16_t>(NextCode);
-    } else {
-      while (dictionary_.Suffix[k] != pixel) {
-        const std::int32_t sibling = dictionary_.NextSibling[k];
-        if (sibling == 0) {
-          dictionary_.NextSibling[k] = static_cast<std::int16_t>(NextCode);
-          k = 0;
-          break;
-        }
-        k = sibling;
-      }
-      if (k != 0) {
-        Prefix = k;
-        return;
-      }
-    }
-    // Not found: the new string has just been linked in as NextCode.
-    EmitCode(Prefix);
-    dictionary_.Suffix[NextCode] = pixel;
-    ++NextCode;
-    // Strict: the width grows once the code equal to CodeLimit has been given out, which
-    // is the point where a decoder, one entry behind, grows its own.
-    if (NextCode > CodeLimit) {
-      if (CodeWidth < kMaxCodeWidth) {
-        ++CodeWidth;
-        CodeLimit *= 2;
-      } else {
-        ClearTable();
-      }
-    }
-    Prefix = pixel;
-  }
-
-  void Start(std::int32_t first_pixel) { Prefix = first_pixel; }
-
-  // Emits the last string and the end code and writes out what is left, then the terminator.
-  bool Finish(bool has_prefix) {
-    if (has_prefix) EmitCode(Prefix);
-    EmitCode(EndCode);
-    if (BitCount != 0) {
-      BitCount = 8;  // the remaining bits go out as one last byte, zero above them
-      DrainBits();
-    }
+  // Writes out the bits still held, the last short sub-block and the terminator.
+  bool Finish() {
+    if (BitCount != 0) BitCount = (BitCount + 7) & ~7;  // the last byte's high bits are 0
+    while (BitCount > 0) PutByte();
     if (BlockLength != 0) {
-      BlockBuffer[0] = BlockLength;
+      BlockBuffer[0] = static_cast<std::uint8_t>(BlockLength);
       Write({BlockBuffer, static_cast<std::size_t>(BlockLength) + 1});
     }
     const std::uint8_t terminator = kBlockTerminator;
@@ -107,16 +54,27 @@ class CodeStream {
   }
 
  private:
+  // Moves the whole bytes of BitBuffer into BlockBuffer, writing each full sub-block.
   void DrainBits() {
-    while (BitCount >= 8) {
-      ++BlockLength;
-      BlockBuffer[BlockLength] = static_cast<std::uint8_t>(BitBuffer);
-      BitBuffer >>= 8;
-      BitCount -= 8;
-      if (BlockLength == 255) {
-        Write({BlockBuffer, 256});  // size byte 255 and the 255 data bytes
-        BlockLength = 0;
-      }
+    const std::int32_t whole = BitCount >> 3;
+    if (BlockLength + 8 <= 255) {
+      // Eight bytes stored at once; those above `whole` are rewritten by the next drain.
+      std::memcpy(BlockBuffer + 1 + BlockLength, &BitBuffer, 8);
+      BlockLength += whole;
+      BitBuffer >>= whole * 8;  // whole is at most 5: never a shift by 64
+      BitCount -= whole * 8;
+      return;
+    }
+    while (BitCount >= 8) PutByte();
+  }
+
+  void PutByte() {
+    BlockBuffer[++BlockLength] = static_cast<std::uint8_t>(BitBuffer);
+    BitBuffer >>= 8;
+    BitCount -= 8;
+    if (BlockLength == 255) {
+      Write({BlockBuffer, 256});  // size byte 255 and the 255 data bytes
+      BlockLength = 0;
     }
   }
 
@@ -125,8 +83,103 @@ class CodeStream {
   }
 
   platform::ByteSink& file_;
-  Dictionary& dictionary_;
   bool failed_ = false;
+  std::uint64_t BitBuffer = 0;   // at most 31 + 12 bits in use
+  std::int32_t BitCount = 0;     // below 32 between codes
+  std::int32_t BlockLength = 0;  // data bytes in BlockBuffer: 0..254 between codes
+  std::uint8_t BlockBuffer[256];      // [0] is the size byte
+};
+
+// The LZW compression of the pixel walk into `stream`. The state lives in locals so that
+// the per-pixel loop keeps it in registers.
+class Compressor {
+ public:
+  Compressor(CodeStream& stream, Dictionary& dictionary) : stream_(stream), dictionary_(dictionary) {
+    ClearTable();
+  }
+
+  // Compresses one row's pixels onto the string matched so far.
+  void AddRow(const std::uint8_t* cursor, const std::uint8_t* const row_end) {
+    if (!started_) {
+      Prefix = *cursor++;
+      started_ = true;
+    }
+    std::int32_t prefix = Prefix;
+    std::int32_t next_code = NextCode;
+    std::int32_t code_limit = CodeLimit;
+    std::int32_t code_width = CodeWidth;
+    auto& FirstChild = dictionary_.FirstChild;
+    auto& NextSibling = dictionary_.NextSibling;
+    auto& Suffix = dictionary_.Suffix;
+    while (cursor != row_end) {
+      const std::uint8_t pixel = *cursor++;
+      // Look for the pixel among the children of prefix; link the new string in at the end
+      // of the list when it is not there.
+      std::int32_t k = FirstChild[prefix];
+      if (k == 0) {
+        FirstChild[prefix] = static_cast<std::int16_t>(next_code);
+      } else {
+        for (;;) {
+          if (Suffix[k] == pixel) break;
+          const std::int32_t sibling = NextSibling[k];
+          if (sibling == 0) {
+            NextSibling[k] = static_cast<std::int16_t>(next_code);
+            k = 0;
+            break;
+          }
+          k = sibling;
+        }
+        if (k != 0) {
+          prefix = k;
+          continue;
+        }
+      }
+      stream_.EmitCode(static_cast<std::uint32_t>(prefix), code_width);
+      Suffix[next_code] = pixel;
+      ++next_code;
+      // Strict: the width grows once the code equal to CodeLimit has been given out, which
+      // is the point where a decoder, one entry behind, grows its own.
+      if (next_code > code_limit) {
+        if (code_width < kMaxCodeWidth) {
+          ++code_width;
+          code_limit *= 2;
+        } else {
+          CodeWidth = code_width;
+          ClearTable();
+          next_code = NextCode;
+          code_limit = CodeLimit;
+          code_width = CodeWidth;
+        }
+      }
+      prefix = pixel;
+    }
+    Prefix = prefix;
+    NextCode = next_code;
+    CodeLimit = code_limit;
+    CodeWidth = code_width;
+  }
+
+  // The last string and the end code.
+  void Finish() {
+    if (started_) stream_.EmitCode(static_cast<std::uint32_t>(Prefix), CodeWidth);
+    stream_.EmitCode(EndCode, CodeWidth);
+  }
+
+ private:
+  // The clear code at the current width, then an empty dictionary.
+  void ClearTable() {
+    stream_.EmitCode(ClearCode, CodeWidth);
+    CodeWidth = MinCodeSize + 1;
+    NextCode = EndCode + 1;
+    CodeLimit = 1 << CodeWidth;
+    dictionary_.FirstChild.fill(0);
+    dictionary_.NextSibling.fill(0);
+    dictionary_.Suffix.fill(0);
+  }
+
+  CodeStream& stream_;
+  Dictionary& dictionary_;
+  bool started_ = false;
 
   static constexpr std::int32_t MinCodeSize = 8;
   static constexpr std::int32_t ClearCode = 1 << MinCodeSize;  // 256
@@ -135,10 +188,6 @@ class CodeStream {
   std::int32_t CodeLimit = 1 << CodeWidth;                     // 2^CodeWidth
   std::int32_t NextCode = EndCode + 1;                         // 258..4097
   std::int32_t Prefix = 0;                                     // longest string matched so far
-  std::uint32_t BitBuffer = 0;                                 // never more than 19 bits in use
-  std::int32_t BitCount = 0;                                   // below 8 between codes
-  std::uint8_t BlockBuffer[256];                               // [0] is the size byte
-  std::uint8_t BlockLength = 0;                                // 0..254 between codes
 };
 
 }  // namespace
@@ -198,26 +247,19 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   }
   if (!file.WriteByte(8)) return false;  // MinCodeSize: the bits per pixel
 
-  CodeStream stream(file, *dictionary);
-  stream.ClearTable();
+  CodeStream stream(file);
+  Compressor compressor(stream, *dictionary);
 
   const std::int32_t width = header.biWidth;
   const std::int32_t height = header.biHeight;
-  const bool has_pixels = width > 0 && height > 0;
-  if (has_pixels) {
+  if (width > 0 && height > 0) {
     // Picture row y lives at memory row height - 1 - y: the walk starts in the last row held.
     const bool interlaced = (imageDescriptor.Flags & kInterlaced) != 0;
     std::int32_t pass = 0;
     std::int32_t row = 0;
-    bool first = true;
     for (;;) {
-      const std::uint8_t* cursor = pixels.data() + (height - 1 - row) * stride;
-      const std::uint8_t* const row_end = cursor + width;
-      if (first) {
-        stream.Start(*cursor++);
-        first = false;
-      }
-      while (cursor != row_end) stream.Add(*cursor++);
+      const std::uint8_t* const cursor = pixels.data() + (height - 1 - row) * stride;
+      compressor.AddRow(cursor, cursor + width);
       if (stream.failed()) return false;
 
       if (!interlaced) {
@@ -232,7 +274,8 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
       if (row >= height) break;  // the next pass would be pass 4: every row has been taken
     }
   }
-  return stream.Finish(has_pixels);
+  compressor.Finish();
+  return stream.Finish();
 }
 
 }  // namespace gif
