@@ -18,10 +18,18 @@ constexpr std::int64_t kMaxGifDimension = 65535;  // what the 16-bit descriptor 
 // The dictionary is a trie: string N is string P followed by Suffix[N], reachable only
 // through P's child list (FirstChild[P], then NextSibling...). 0 means none, since code 0
 // is nobody's child.
+//
+// A child-list step is a chain of dependent loads, so each costs a load's latency: the
+// links are unsigned (a load that widens them needs no extra sign step), and a code's
+// NextSibling and Suffix sit side by side, one 4-byte entry, so a step touches one place.
 struct Dictionary {
-  std::array<std::int16_t, kDictionarySize> FirstChild;
-  std::array<std::int16_t, kDictionarySize> NextSibling;
-  std::array<std::uint8_t, kDictionarySize> Suffix;
+  struct Entry {
+    std::uint16_t NextSibling;
+    std::uint8_t Suffix;
+    std::uint8_t unused;
+  };
+  std::array<std::uint16_t, kDictionarySize> FirstChild;
+  std::array<Entry, kDictionarySize> Entries;
 };
 
 // Packs codes least significant bit first and cuts the bytes into data sub-blocks. Bits
@@ -109,33 +117,32 @@ class Compressor {
     std::int32_t code_limit = CodeLimit;
     std::int32_t code_width = CodeWidth;
     auto& FirstChild = dictionary_.FirstChild;
-    auto& NextSibling = dictionary_.NextSibling;
-    auto& Suffix = dictionary_.Suffix;
+    auto& Entries = dictionary_.Entries;
     while (cursor != row_end) {
       const std::uint8_t pixel = *cursor++;
       // Look for the pixel among the children of prefix; link the new string in at the end
       // of the list when it is not there.
-      std::int32_t k = FirstChild[prefix];
+      std::uint32_t k = FirstChild[prefix];
       if (k == 0) {
-        FirstChild[prefix] = static_cast<std::int16_t>(next_code);
+        FirstChild[prefix] = static_cast<std::uint16_t>(next_code);
       } else {
         for (;;) {
-          if (Suffix[k] == pixel) break;
-          const std::int32_t sibling = NextSibling[k];
+          if (Entries[k].Suffix == pixel) break;
+          const std::uint32_t sibling = Entries[k].NextSibling;
           if (sibling == 0) {
-            NextSibling[k] = static_cast<std::int16_t>(next_code);
+            Entries[k].NextSibling = static_cast<std::uint16_t>(next_code);
             k = 0;
             break;
           }
           k = sibling;
         }
         if (k != 0) {
-          prefix = k;
+          prefix = static_cast<std::int32_t>(k);
           continue;
         }
       }
       stream_.EmitCode(static_cast<std::uint32_t>(prefix), code_width);
-      Suffix[next_code] = pixel;
+      Entries[next_code].Suffix = pixel;
       ++next_code;
       // Strict: the width grows once the code equal to CodeLimit has been given out, which
       // is the point where a decoder, one entry behind, grows its own.
@@ -173,8 +180,7 @@ class Compressor {
     NextCode = EndCode + 1;
     CodeLimit = 1 << CodeWidth;
     dictionary_.FirstChild.fill(0);
-    dictionary_.NextSibling.fill(0);
-    dictionary_.Suffix.fill(0);
+    dictionary_.Entries.fill({});
   }
 
   CodeStream& stream_;
