@@ -27,20 +27,38 @@ struct StringTable {
   std::array<std::uint8_t, kTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
 };
 
-// Takes codes out of the data sub-blocks, least significant bit first. The payloads of
-// several whole sub-blocks sit side by side in one buffer so that most refills are a single
-// 8-byte load; only the sub-block size bytes stand between them in the file.
-class CodeReader {
+// The data sub-blocks of the image, their payloads several at a time side by side in one
+// buffer, so that most refills of the bit buffer are a single 8-byte load: only the size
+// bytes stand between the payloads in the file. Each sub-block is read with one read.
+class SubBlocks {
  public:
-  explicit CodeReader(platform::ByteSource& file) : file_(file) {}
+  explicit SubBlocks(platform::ByteSource& file) : file_(file) {}
 
-  // False at the block terminator (or the end of the file): decoding is over.
-  bool ReadCode(std::int32_t width, std::int32_t& code) {
-    if (BitCount < width && !Refill(width)) return false;
-    code = static_cast<std::int32_t>(BitBuffer & static_cast<std::uint32_t>(BitMask[width]));
-    BitBuffer >>= width;
-    BitCount -= width;
-    return true;
+  // The bit buffer of the code reader, with the unread part of the loaded payloads. Handed
+  // to the slow path by value, so that the decoding loop keeps it in registers.
+  struct Bits {
+    std::uint64_t BitBuffer;  // the oldest bit in bit 0
+    std::int32_t BitCount;    // valid bits in BitBuffer
+    const std::uint8_t* next;
+    const std::uint8_t* end;
+  };
+
+  Bits Start() const { return {0, 0, buffer_, buffer_}; }
+
+  // Adds bytes until `width` bits are held, loading sub-blocks as needed. Fewer than `width`
+  // bits on return: the block terminator (or the end of the file) came first.
+  [[gnu::noinline]] Bits Refill(Bits bits, std::int32_t width) {
+    while (bits.BitCount < width) {
+      if (bits.next == bits.end) {
+        const std::size_t loaded = Load();
+        if (loaded == 0) break;
+        bits.next = buffer_;
+        bits.end = buffer_ + loaded;
+      }
+      bits.BitBuffer |= std::uint64_t{*bits.next++} << bits.BitCount;
+      bits.BitCount += 8;
+    }
+    return bits;
   }
 
   // Reads on to the terminator that ends the image data, unless it has been read already.
@@ -52,128 +70,100 @@ class CodeReader {
  private:
   static constexpr std::size_t kCapacity = 8 * 255;
 
-  bool Refill(std::int32_t width) {
-    while (BitCount < width) {
-      const std::size_t available = end_ - position_;
-      if (available >= 8) {
-        // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
-        // on the next refill changes nothing.
-        std::uint64_t word;
-        std::memcpy(&word, buffer_ + position_, 8);
-        BitBuffer |= word << BitCount;
-        const std::int32_t taken = (63 - BitCount) >> 3;
-        position_ += static_cast<std::size_t>(taken);
-        BitCount += taken * 8;
-      } else if (available > 0) {
-        BitBuffer |= std::uint64_t{buffer_[position_++]} << BitCount;
-        BitCount += 8;
-      } else if (!LoadSubBlocks()) {
-        return false;
-      }
-    }
-    return true;
-  }
-
   // Called with every loaded byte taken: reads whole sub-blocks, each with one read.
-  bool LoadSubBlocks() {
-    position_ = end_ = 0;
-    while (!terminated_ && end_ + 255 <= kCapacity) {
+  std::size_t Load() {
+    std::size_t end = 0;
+    while (!terminated_ && end + 255 <= kCapacity) {
       const std::uint8_t size = file_.ReadByte();
       if (size == kBlockTerminator) {
         terminated_ = true;
         break;
       }
-      file_.Read({buffer_ + end_, size});
-      end_ += size;
+      file_.Read({buffer_ + end, size});
+      end += size;
     }
-    return end_ > 0;
+    return end;
   }
 
   platform::ByteSource& file_;
   bool terminated_ = false;  // the block terminator has been read
-  std::uint64_t BitBuffer = 0;
-  std::int32_t BitCount = 0;
-  std::size_t position_ = 0;
-  std::size_t end_ = 0;
   std::uint8_t buffer_[kCapacity];
 };
 
-// Where the decoded pixels go: picture rows top to bottom (memory rows bottom-up), or the
-// four interlace passes. Knows when the last row is complete.
+// Where the rows go: picture rows top to bottom (memory rows bottom-up), or the four
+// interlace passes. The decoding loop holds the current row's cursor and end itself and
+// asks for the next row here, once per row.
 class PixelWalk {
  public:
   PixelWalk(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
             bool interlaced)
-      : pixels_(pixels), width_(width), height_(height), stride_(stride), interlaced_(interlaced) {
-    row_start_ = RowAddress(0);
-  }
+      : pixels_(pixels), width_(width), height_(height), stride_(stride), interlaced_(interlaced) {}
 
-  std::int32_t room() const { return width_ - column_; }
-  std::uint8_t* cursor() const { return row_start_ + column_; }
+  std::int32_t width() const { return width_; }
+  std::uint8_t* FirstRow() const { return RowAddress(0); }
 
-  // After `count` bytes (at most room()) have been put at cursor(). False once every row is
-  // complete, which ends decoding.
-  bool Advance(std::int32_t count) {
-    column_ += count;
-    return column_ < width_ || NextRow();
-  }
-
-  // Copies a string that may run over row ends; the part past the last row is dropped.
-  bool Put(const std::uint8_t* string, std::int32_t length) {
-    while (length >= room()) {
-      const std::int32_t part = room();
-      std::memcpy(cursor(), string, static_cast<std::size_t>(part));
-      string += part;
-      length -= part;
-      if (!NextRow()) return false;
-    }
-    std::memcpy(cursor(), string, static_cast<std::size_t>(length));
-    column_ += length;
-    return true;
-  }
-
- private:
-  std::uint8_t* RowAddress(std::int32_t row) const {
-    return pixels_ + (height_ - 1 - row) * stride_;
-  }
-
-  bool NextRow() {
-    column_ = 0;
+  // The start of the next row in walk order; null once every row is complete, which ends
+  // decoding.
+  std::uint8_t* NextRow() {
     if (!interlaced_) {
-      if (++row_ == height_) return false;
-      row_start_ -= stride_;
-      return true;
+      if (++row_ == height_) return nullptr;
+      return RowAddress(row_);
     }
     row_ += InterlaceStep[pass_];
     while (row_ >= height_) {
       ++pass_;
       row_ = InterlaceStart[pass_];
-      if (InterlaceStep[pass_] == 0) return false;
+      if (InterlaceStep[pass_] == 0) return nullptr;
     }
-    row_start_ = RowAddress(row_);
-    return true;
+    return RowAddress(row_);
   }
+
+ private:
+  std::uint8_t* RowAddress(std::int32_t row) const { return pixels_ + (height_ - 1 - row) * stride_; }
 
   std::uint8_t* const pixels_;
   const std::int32_t width_;
   const std::int32_t height_;
   const std::int64_t stride_;
   const bool interlaced_;
-  std::uint8_t* row_start_;
-  std::int32_t column_ = 0;  // pixels already written in the current row
-  std::int32_t row_ = 0;     // picture row, 0 = top
-  std::int32_t pass_ = 0;    // 0..4
+  std::int32_t row_ = 0;   // picture row, 0 = top
+  std::int32_t pass_ = 0;  // 0..4
 };
 
 // Decodes the code stream into `walk` until the end code, the block terminator, a code
-// that cannot start a string after a clear code, or the last row.
-void DecodeCodeStream(CodeReader& reader, PixelWalk& walk, StringTable& table,
-                      std::int32_t MinCodeSize) {
+// that cannot start a string after a clear code, or the last row. All the state of the
+// per-code loop is local: pixel stores could alias anything a pointer reaches.
+void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, std::int32_t MinCodeSize) {
   const std::int32_t ClearCode = 1 << MinCodeSize;
   const std::int32_t EndCode = ClearCode + 1;
   std::int32_t CodeWidth = MinCodeSize + 1;  // MinCodeSize+1..12
   std::int32_t CodeLimit = 1 << CodeWidth;
+  std::uint64_t mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
   std::int32_t NextCode = EndCode + 1;  // EndCode+1..4096
+
+  SubBlocks::Bits bits = blocks.Start();
+  // False at the block terminator: decoding is over.
+  const auto ReadCode = [&](std::int32_t& code) {
+    if (bits.BitCount < CodeWidth) {
+      if (bits.end - bits.next >= 8) {
+        // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
+        // on the next refill changes nothing.
+        std::uint64_t word;
+        std::memcpy(&word, bits.next, 8);
+        bits.BitBuffer |= word << bits.BitCount;
+        const std::int32_t taken = (63 - bits.BitCount) >> 3;
+        bits.next += taken;
+        bits.BitCount += taken * 8;
+      } else {
+        bits = blocks.Refill(bits, CodeWidth);
+        if (bits.BitCount < CodeWidth) return false;
+      }
+    }
+    code = static_cast<std::int32_t>(bits.BitBuffer & mask);
+    bits.BitBuffer >>= CodeWidth;
+    bits.BitCount -= CodeWidth;
+    return true;
+  };
 
   // Only the entries stored since the last reset can differ from 0, so only they are
   // cleared: a stream of nothing but clear codes then costs as little as its size.
@@ -185,29 +175,42 @@ void DecodeCodeStream(CodeReader& reader, PixelWalk& walk, StringTable& table,
     CodeWidth = MinCodeSize + 1;
     NextCode = EndCode + 1;
     CodeLimit = 1 << CodeWidth;
+    mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
+  };
+
+  std::uint8_t* out = walk.FirstRow();  // where the next pixel goes
+  std::uint8_t* row_end = out + walk.width();
+  // After `out` has reached row_end: on to the next row; false when none is left.
+  const auto NextRow = [&] {
+    out = walk.NextRow();
+    if (out == nullptr) return false;
+    row_end = out + walk.width();
+    return true;
   };
 
   std::int32_t code;
-  if (!reader.ReadCode(CodeWidth, code)) return;
+  if (!ReadCode(code)) return;
   // A stream should begin with a clear code; one that does not is decoded as if it had.
   for (;;) {
     // Expecting a first code: a run of clear codes costs one reset.
     if (code == ClearCode) {
       ResetCodeTable();
       do {
-        if (!reader.ReadCode(CodeWidth, code)) return;
+        if (!ReadCode(code)) return;
       } while (code == ClearCode);
     }
     if (code >= EndCode) return;
     // A root code; it starts the string table anew and stores no entry.
-    *walk.cursor() = static_cast<std::uint8_t>(code);
-    if (!walk.Advance(1)) return;
+    *out++ = static_cast<std::uint8_t>(code);
+    if (out == row_end && !NextRow()) return;
     std::int32_t previous = code;
 
     for (;;) {
-      if (!reader.ReadCode(CodeWidth, code)) return;
-      if (code == ClearCode) break;
-      if (code == EndCode) return;
+      if (!ReadCode(code)) return;
+      if (static_cast<std::uint32_t>(code - ClearCode) < 2) {
+        if (code == EndCode) return;
+        break;  // a clear code
+      }
 
       // A code not yet in the table is the previous string followed by its own first byte.
       const bool known = code < NextCode;
@@ -215,25 +218,35 @@ void DecodeCodeStream(CodeReader& reader, PixelWalk& walk, StringTable& table,
       const std::int32_t depth = table.CodeDepth[c];
       const std::int32_t length = depth + 1 + (known ? 0 : 1);
       std::uint8_t first;
-      if (length <= walk.room()) {
+      if (length <= row_end - out) {
         // The usual case: assemble the string straight into its row, back to front.
-        std::uint8_t* const out = walk.cursor();
         for (std::int32_t i = depth; i > 0; --i) {
           out[i] = table.CodeSuffix[c];
           c = table.CodePrefix[c];
         }
         first = out[0] = static_cast<std::uint8_t>(c);
         if (!known) out[length - 1] = first;
-        if (!walk.Advance(length)) return;
+        out += length;
+        if (out == row_end && !NextRow()) return;
       } else {
-        std::uint8_t* const out = table.StringBuffer.data();
+        // Over a row end: assembled aside, then copied a row segment at a time.
+        std::uint8_t* const string = table.StringBuffer.data();
         for (std::int32_t i = depth; i > 0; --i) {
-          out[i] = table.CodeSuffix[c];
+          string[i] = table.CodeSuffix[c];
           c = table.CodePrefix[c];
         }
-        first = out[0] = static_cast<std::uint8_t>(c);
-        if (!known) out[length - 1] = first;
-        if (!walk.Put(out, length)) return;
+        first = string[0] = static_cast<std::uint8_t>(c);
+        if (!known) string[length - 1] = first;
+        std::int32_t position = 0;
+        for (;;) {
+          const std::int32_t room = static_cast<std::int32_t>(row_end - out);
+          const std::int32_t part = std::min(room, length - position);
+          std::memcpy(out, string + position, static_cast<std::size_t>(part));
+          out += part;
+          position += part;
+          if (out == row_end && !NextRow()) return;  // past the last row the rest is dropped
+          if (position == length) break;
+        }
       }
 
       // With a full table, decoding goes on with the table as it is until a clear code.
@@ -246,6 +259,7 @@ void DecodeCodeStream(CodeReader& reader, PixelWalk& walk, StringTable& table,
         if (NextCode >= CodeLimit && CodeWidth < kMaxCodeWidth) {
           ++CodeWidth;
           CodeLimit *= 2;
+          mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
         }
       }
       previous = code;
@@ -316,13 +330,13 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   std::memcpy(bitmapInfo.data(), &info, record_size);
   // From here on the result is true: damaged data decodes as far as it goes.
 
-  CodeReader reader(file);
+  SubBlocks blocks(file);
   if (header.biWidth > 0 && header.biHeight > 0) {
     PixelWalk walk(pixels.data(), header.biWidth, header.biHeight, stride,
                    (imageDescriptor.Flags & kInterlaced) != 0);
-    DecodeCodeStream(reader, walk, *table, MinCodeSize);
+    DecodeCodeStream(blocks, walk, *table, MinCodeSize);
   }
-  reader.SkipRest();
+  blocks.SkipRest();
   return true;
 }
 
