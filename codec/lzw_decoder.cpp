@@ -43,8 +43,6 @@ class SubBlocks {
     const std::uint8_t* end;
   };
 
-  Bits Start() const { return {0, 0, buffer_, buffer_}; }
-
   // Adds bytes until `width` bits are held, loading sub-blocks as needed. Fewer than `width`
   // bits on return: the block terminator (or the end of the file) came first.
   [[gnu::noinline]] Bits Refill(Bits bits, std::int32_t width) {
@@ -141,27 +139,35 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
   std::uint64_t mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
   std::int32_t NextCode = EndCode + 1;  // EndCode+1..4096
 
-  SubBlocks::Bits bits = blocks.Start();
+  // The bit buffer as scalars of this function: the slow path gets and gives back copies.
+  std::uint64_t BitBuffer = 0;  // the oldest bit in bit 0
+  std::int32_t BitCount = 0;    // valid bits in BitBuffer
+  const std::uint8_t* next = nullptr;
+  const std::uint8_t* end = nullptr;
   // False at the block terminator: decoding is over.
   const auto ReadCode = [&](std::int32_t& code) {
-    if (bits.BitCount < CodeWidth) {
-      if (bits.end - bits.next >= 8) {
+    if (BitCount < CodeWidth) {
+      if (end - next >= 8) {
         // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
         // on the next refill changes nothing.
         std::uint64_t word;
-        std::memcpy(&word, bits.next, 8);
-        bits.BitBuffer |= word << bits.BitCount;
-        const std::int32_t taken = (63 - bits.BitCount) >> 3;
-        bits.next += taken;
-        bits.BitCount += taken * 8;
+        std::memcpy(&word, next, 8);
+        BitBuffer |= word << BitCount;
+        const std::int32_t taken = (63 - BitCount) >> 3;
+        next += taken;
+        BitCount += taken * 8;
       } else {
-        bits = blocks.Refill(bits, CodeWidth);
-        if (bits.BitCount < CodeWidth) return false;
+        const SubBlocks::Bits refilled = blocks.Refill({BitBuffer, BitCount, next, end}, CodeWidth);
+        BitBuffer = refilled.BitBuffer;
+        BitCount = refilled.BitCount;
+        next = refilled.next;
+        end = refilled.end;
+        if (BitCount < CodeWidth) return false;
       }
     }
-    code = static_cast<std::int32_t>(bits.BitBuffer & mask);
-    bits.BitBuffer >>= CodeWidth;
-    bits.BitCount -= CodeWidth;
+    code = static_cast<std::int32_t>(BitBuffer & mask);
+    BitBuffer >>= CodeWidth;
+    BitCount -= CodeWidth;
     return true;
   };
 
@@ -214,7 +220,8 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
 
       // A code not yet in the table is the previous string followed by its own first byte.
       const bool known = code < NextCode;
-      std::int32_t c = known ? code : previous;
+      // 64-bit, so that each step of the prefix chain is one widening load and no more.
+      std::ptrdiff_t c = known ? code : previous;
       const std::int32_t depth = table.CodeDepth[c];
       const std::int32_t length = depth + 1 + (known ? 0 : 1);
       std::uint8_t first;
