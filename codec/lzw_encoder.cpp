@@ -112,7 +112,7 @@ class Compressor {
       Prefix = *cursor++;
       started_ = true;
     }
-    std::int32_t prefix = Prefix;
+    std::size_t prefix = static_cast<std::size_t>(Prefix);  // 64-bit: indexes with no widening step
     std::int32_t next_code = NextCode;
     std::int32_t code_limit = CodeLimit;
     std::int32_t code_width = CodeWidth;
@@ -122,13 +122,13 @@ class Compressor {
       const std::uint8_t pixel = *cursor++;
       // Look for the pixel among the children of prefix; link the new string in at the end
       // of the list when it is not there.
-      std::uint32_t k = FirstChild[prefix];
+      std::size_t k = FirstChild[prefix];
       if (k == 0) {
         FirstChild[prefix] = static_cast<std::uint16_t>(next_code);
       } else {
         for (;;) {
           if (Entries[k].Suffix == pixel) break;
-          const std::uint32_t sibling = Entries[k].NextSibling;
+          const std::size_t sibling = Entries[k].NextSibling;
           if (sibling == 0) {
             Entries[k].NextSibling = static_cast<std::uint16_t>(next_code);
             k = 0;
@@ -137,7 +137,7 @@ class Compressor {
           k = sibling;
         }
         if (k != 0) {
-          prefix = static_cast<std::int32_t>(k);
+          prefix = k;
           continue;
         }
       }
@@ -160,7 +160,7 @@ class Compressor {
       }
       prefix = pixel;
     }
-    Prefix = prefix;
+    Prefix = static_cast<std::int32_t>(prefix);
     NextCode = next_code;
     CodeLimit = code_limit;
     CodeWidth = code_width;
