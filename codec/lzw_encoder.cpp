@@ -122,25 +122,16 @@ class Compressor {
       const std::uint8_t pixel = *cursor++;
       // Look for the pixel among the children of prefix; link the new string in at the end
       // of the list when it is not there.
-      std::size_t k = FirstChild[prefix];
-      if (k == 0) {
-        FirstChild[prefix] = static_cast<std::uint16_t>(next_code);
-      } else {
-        for (;;) {
-          if (Entries[k].Suffix == pixel) break;
-          const std::size_t sibling = Entries[k].NextSibling;
-          if (sibling == 0) {
-            Entries[k].NextSibling = static_cast<std::uint16_t>(next_code);
-            k = 0;
-            break;
-          }
-          k = sibling;
-        }
-        if (k != 0) {
-          prefix = k;
-          continue;
-        }
+      // `link` is the field that names the next child to look at: FirstChild of prefix,
+      // then each child's NextSibling. The new string goes where the walk ran out.
+      std::uint16_t* link = &FirstChild[prefix];
+      std::size_t k;
+      while ((k = *link) != 0 && Entries[k].Suffix != pixel) link = &Entries[k].NextSibling;
+      if (k != 0) {
+        prefix = k;
+        continue;
       }
+      *link = static_cast<std::uint16_t>(next_code);
       stream_.EmitCode(static_cast<std::uint32_t>(prefix), code_width);
       Entries[next_code].Suffix = pixel;
       ++next_code;
