@@ -1,26 +1,34 @@
 #!/usr/bin/env python3
-"""Turns codec_bench's JSON (all repetitions) into the Markdown table of bench/README.md:
-the median Mpx/s of every rival and each one's ratio to giflib's median on the same input."""
+"""Turns the JSON of codec_bench and picture_bench (all repetitions) into the Markdown tables
+of bench/README.md: the median Mpx/s of every rival and each one's ratio to the reference
+(giflib for the codec, Qt's reader for Load GIF) on the same input.
+Usage: report.py CODEC_JSON [PICTURE_JSON]"""
 import json
 import statistics
 import sys
 from collections import defaultdict
 
 
-def main(path):
-    with open(path) as f:
-        data = json.load(f)
+def main(paths):
     rates = defaultdict(list)
-    for run in data["benchmarks"]:
-        if run.get("run_type") == "iteration" and "Mpx/s" in run and not run.get("error_occurred"):
-            rates[run["run_name"] if "run_name" in run else run["name"]].append(run["Mpx/s"])
+    milliseconds = defaultdict(list)
+    data = None
+    for path in paths:
+        with open(path) as f:
+            loaded = json.load(f)
+        data = data or loaded
+        for run in loaded["benchmarks"]:
+            if run.get("run_type") == "iteration" and "Mpx/s" in run and not run.get("error_occurred"):
+                name = run.get("run_name", run["name"])
+                rates[name].append(run["Mpx/s"])
+                milliseconds[name].append(run["real_time"])
     median = {name: statistics.median(values) for name, values in rates.items()}
     runs = max((len(v) for v in rates.values()), default=0)
 
     inputs = []
     for name in median:
         kind, picture, _ = name.split("/")
-        if picture not in inputs:
+        if kind in ("decode", "encode") and picture not in inputs:
             inputs.append(picture)
     order = {"photo": 0, "screen": 1, "noise": 2}
     inputs.sort(key=lambda p: (order.get(p.split("_")[0], 3), p))
@@ -61,5 +69,25 @@ def main(path):
         print(f"| {p} | {cell(ours)} ({ratio(ours, base)}) | {cell(base)} |")
 
 
+    if not any(name.startswith("load/") for name in median):
+        return
+    print()
+    print("Load GIF (read, decode, draw into the picture box) against Qt's reader on the same")
+    print("file, million pixels per second (ratio to QImageReader):")
+    print()
+    print("| input | LoadGifPicture | QImageReader | Open (LoadPicture + box) |")
+    print("|---|---|---|---|")
+    for p in inputs:
+        base = rate("load", p, "qt_reader")
+        ours = rate("load", p, "lumikett")
+        qt_open = rate("load", p, "qt_open")
+        print(f"| {p} | {cell(ours)} ({ratio(ours, base)}) | {cell(base)} | {cell(qt_open)} ({ratio(qt_open, base)}) |")
+    for name in sorted(n for n in median if n.startswith("save/")):
+        ms = statistics.median(milliseconds[name])
+        print()
+        print(f"WriteGifFile of the {name.split('/')[1]} true-colour photo in process (256 colours, "
+              f"encode, file): {ms:.0f} ms, {cell(median[name])} Mpx/s.")
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1:])

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmark inputs when any is missing, runs the benchmarks of a build folder and
-# prints the tables for bench/README.md.
+# prints the tables for bench/README.md (also kept in BUILD_DIR/bench.md).
 # Usage: bench/run.sh BUILD_DIR   (environment: LUMIKETT_BENCH_INPUTS, BENCH_REPETITIONS)
 set -euo pipefail
 BUILD=$(cd "${1:-build/bench}" && pwd)
@@ -8,22 +8,60 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 SHARED=$(cd "$HERE/../.." && pwd)/shared
 export LUMIKETT_BENCH_INPUTS=${LUMIKETT_BENCH_INPUTS:-/tmp/lumikett-gif-inputs}
 REPETITIONS=${BENCH_REPETITIONS:-10}
+INPUTS=$LUMIKETT_BENCH_INPUTS
+TABLES=$BUILD/bench.md
 
 for name in photo_1024x768 photo_4096x3072 photo_4096x3072_interlaced photo_8192x8192 \
             screen_1920x1080 screen_3840x2160 noise_4096x3072; do
-  if [ ! -s "$LUMIKETT_BENCH_INPUTS/$name.gif" ]; then
-    "$SHARED/bench/make_inputs.sh" "$LUMIKETT_BENCH_INPUTS"
+  if [ ! -s "$INPUTS/$name.gif" ]; then
+    "$SHARED/bench/make_inputs.sh" "$INPUTS"
     break
   fi
 done
+# Save GIF's input: the photo collage at 4096x3072 in true colour, before any quantising.
+if [ ! -s "$INPUTS/save_photo_4096x3072.png" ]; then
+  convert "$INPUTS/collage.png" -resize '4096x3072!' "$INPUTS/save_photo_4096x3072.png"
+fi
 
 # Random interleaving spreads the machine's slow spells over every rival alike.
-"$BUILD/bench/codec_bench" --benchmark_enable_random_interleaving=true \
-  --benchmark_repetitions="$REPETITIONS" --benchmark_min_time=0.2 \
-  --benchmark_out="$BUILD/codec_bench.json" --benchmark_out_format=json \
-  --benchmark_display_aggregates_only=true
-python3 "$HERE/report.py" "$BUILD/codec_bench.json" | tee "$BUILD/codec_bench.md"
-echo
-echo "Decoder peak heap during ReadGifFile:"
-echo
-"$BUILD/bench/decoder_heap" | tee -a "$BUILD/codec_bench.md"
+FLAGS=(--benchmark_enable_random_interleaving=true --benchmark_repetitions="$REPETITIONS"
+       --benchmark_min_time=0.2 --benchmark_display_aggregates_only=true --benchmark_out_format=json)
+"$BUILD/bench/codec_bench" "${FLAGS[@]}" --benchmark_out="$BUILD/codec_bench.json"
+JSON=("$BUILD/codec_bench.json")
+if [ -x "$BUILD/bench/picture_bench" ]; then
+  "$BUILD/bench/picture_bench" "${FLAGS[@]}" --benchmark_out="$BUILD/picture_bench.json"
+  JSON+=("$BUILD/picture_bench.json")
+fi
+python3 "$HERE/report.py" "${JSON[@]}" > "$TABLES"
+
+{
+  echo
+  echo "Decoder peak heap during ReadGifFile:"
+  echo
+  "$BUILD/bench/decoder_heap"
+} >> "$TABLES"
+
+# Save GIF as whole processes: our command line against ImageMagick (with the shared
+# policy that lifts its memory caps, so it is not slowed by spilling to disk).
+if [ -x "$BUILD/lumikett" ]; then
+  OUT=$(mktemp -d)
+  trap 'rm -rf "$OUT"' EXIT
+  {
+    echo
+    echo "Save GIF as a whole process, median of 5 in turn (wall time, peak memory):"
+    echo
+    echo "| input | lumikett encode | convert +dither -colors 256 | ratio |"
+    echo "|---|---|---|---|"
+    python3 "$HERE/whole_process.py" "photo 4096×3072" 5 \
+      -- "$BUILD/lumikett" encode "$INPUTS/save_photo_4096x3072.png" "$OUT/ours.gif" \
+      -- env MAGICK_CONFIGURE_PATH="$SHARED/bench/im-policy" \
+         convert "$INPUTS/save_photo_4096x3072.png" +dither -colors 256 "$OUT/theirs.gif"
+  } >> "$TABLES"
+fi
+cat "$TABLES"
+
+# The other benchmark programs of the folder, as their authors run them.
+for program in "$BUILD"/bench/*_bench; do
+  case "$(basename "$program")" in codec_bench|picture_bench) continue ;; esac
+  [ -x "$program" ] && "$program"
+done
