@@ -225,7 +225,26 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
       const std::int32_t depth = table.CodeDepth[c];
       const std::int32_t length = depth + 1 + (known ? 0 : 1);
       std::uint8_t first;
-      if (length <= row_end - out) {
+      if (known && depth < 4 && row_end - out >= 4) {
+        // Strings of one to four bytes, the bulk of a photograph's codes: three steps of the
+        // chain are always taken and the bytes land with one 4-byte store, so no loop exit
+        // has to be guessed. Bytes of the store past the string are zero, and so are the
+        // pixels there: the row is written in order and they are not reached yet.
+        const std::ptrdiff_t p0 = table.CodePrefix[c];
+        const std::ptrdiff_t p1 = table.CodePrefix[p0];
+        const std::ptrdiff_t p2 = table.CodePrefix[p1];
+        const std::uint32_t last_bytes = std::uint32_t{table.CodeSuffix[c]} << 24 |
+                                         std::uint32_t{table.CodeSuffix[p0]} << 16 |
+                                         std::uint32_t{table.CodeSuffix[p1]} << 8;
+        // Picked from memory by depth, so that a short string does not wait for the steps
+        // past its root as a chain of selects would.
+        const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
+        first = static_cast<std::uint8_t>(roots[depth]);
+        const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
+        std::memcpy(out, &bytes, 4);
+        out += length;
+        if (out == row_end && !NextRow()) return;
+      } else if (length <= row_end - out) {
         // The usual case: assemble the string straight into its row, back to front.
         for (std::int32_t i = depth; i > 0; --i) {
           out[i] = table.CodeSuffix[c];
