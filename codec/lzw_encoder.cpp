@@ -120,10 +120,9 @@ class Compressor {
     auto& Entries = dictionary_.Entries;
     while (cursor != row_end) {
       const std::uint8_t pixel = *cursor++;
-      // Look for the pixel among the children of prefix; link the new string in at the end
-      // of the list when it is not there.
-      // `link` is the field that names the next child to look at: FirstChild of prefix,
-      // then each child's NextSibling. The new string goes where the walk ran out.
+      // Look for the pixel among the children of prefix. `link` is the field naming the
+      // next child to look at, FirstChild of prefix and then each child's NextSibling; when
+      // the pixel is not there, the new string is linked in where the walk ran out.
       std::uint16_t* link = &FirstChild[prefix];
       std::size_t k;
       while ((k = *link) != 0 && Entries[k].Suffix != pixel) link = &Entries[k].NextSibling;
