@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -77,6 +78,11 @@ ModalScript::Step ChooseFile(const QString& path, QString* offered) {
       return;
     }
     if (offered != nullptr) *offered = dialog->selectedFiles().value(0);
+    // A user types a name only after the dialog has listed its folder. Typed at once, a name
+    // races that listing: a file of the same name in the folder the dialog opened in can end
+    // up selected, and a selection beats the typed text. So, first into the file's folder.
+    const QFileInfo file(path);
+    if (file.absoluteDir().exists()) dialog->setDirectory(file.absolutePath());
     // As typing does: a file the dialog had selected for us is no longer the choice.
     if (auto* list = dialog->findChild<QListView*>("listView")) list->clearSelection();
     if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
