@@ -40,19 +40,10 @@ bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInf
 
   GifScreenDescriptor screen;
   ReadRecord(file, screen);
-  if (screen.Flags & kColourTablePresent) {
-    const int entries = ColourTableEntries(screen.Flags);
-    if (bitmapInfo.size() < kBitmapInfoHeaderSize + entries * sizeof(RgbQuad)) return false;
-    std::uint8_t table[3 * kPaletteEntries];
-    file.Read({table, static_cast<std::size_t>(3 * entries)});
-    // Entry i is palette entry i; rgbReserved and the entries past the table keep their values.
-    std::uint8_t* palette = bitmapInfo.data() + kBitmapInfoHeaderSize;
-    for (int i = 0; i < entries; ++i) {
-      palette[4 * i + 0] = table[3 * i + 2];  // rgbBlue
-      palette[4 * i + 1] = table[3 * i + 1];  // rgbGreen
-      palette[4 * i + 2] = table[3 * i + 0];  // rgbRed
-    }
-  }
+  // Into the caller's palette, as far as its record holds one.
+  const std::span<std::uint8_t> palette =
+      bitmapInfo.size() > kBitmapInfoHeaderSize ? bitmapInfo.subspan(kBitmapInfoHeaderSize) : std::span<std::uint8_t>();
+  if ((screen.Flags & kColourTablePresent) && !ReadColourTable(file, screen.Flags, palette)) return false;
 
   for (;;) {
     const std::uint8_t introducer = file.ReadByte();

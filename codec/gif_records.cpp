@@ -72,6 +72,19 @@ bool WriteRecord(platform::ByteSink& file, const GifImageDescriptor& image) {
   return file.Write(bytes);
 }
 
+bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<std::uint8_t> palette) {
+  const int entries = ColourTableEntries(flags);
+  if (palette.size() < static_cast<std::size_t>(4 * entries)) return false;
+  std::uint8_t table[3 * 256];
+  file.Read({table, static_cast<std::size_t>(3 * entries)});
+  for (int i = 0; i < entries; ++i) {
+    palette[4 * i + 0] = table[3 * i + 2];  // rgbBlue
+    palette[4 * i + 1] = table[3 * i + 1];  // rgbGreen
+    palette[4 * i + 2] = table[3 * i + 0];  // rgbRed
+  }
+  return true;
+}
+
 void SkipSubBlocks(platform::ByteSource& file) {
   std::uint8_t discard[255];
   for (std::uint8_t size = file.ReadByte(); size != 0; size = file.ReadByte()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/byte_stream.h"
 
@@ -54,6 +55,12 @@ void ReadRecord(platform::ByteSource& file, GifImageDescriptor& image);
 bool WriteRecord(platform::ByteSink& file, const GifHeader& header);
 bool WriteRecord(platform::ByteSink& file, const GifScreenDescriptor& screen);
 bool WriteRecord(platform::ByteSink& file, const GifImageDescriptor& image);
+
+// Reads the colour table a descriptor's Flags announce into the palette that starts at
+// `palette` (RGBQUAD entries, blue first): file entry i, red green blue, becomes palette
+// entry i; rgbReserved and the entries past the table keep their values. False, reading
+// nothing, when `palette` is too short for the table.
+bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<std::uint8_t> palette);
 
 // Reads size bytes and the sub-blocks they announce, up to and including the 0 that ends
 // the chain. Missing bytes read as 0, so a truncated file ends the chain.

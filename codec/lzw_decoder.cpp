@@ -313,16 +313,12 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
 
   ReadRecord(file, imageDescriptor);
 
-  if (imageDescriptor.Flags & kColourTablePresent) {
-    const int entries = ColourTableEntries(imageDescriptor.Flags);
-    if (bitmapInfo.size() < kBitmapInfoHeaderSize + entries * sizeof(RgbQuad)) return false;
-    std::uint8_t table[3 * kPaletteEntries];
-    file.Read({table, static_cast<std::size_t>(3 * entries)});
-    for (int i = 0; i < entries; ++i) {
-      info.bmiColors[i].rgbRed = table[3 * i];
-      info.bmiColors[i].rgbGreen = table[3 * i + 1];
-      info.bmiColors[i].rgbBlue = table[3 * i + 2];
-    }
+  // Into the private copy, but only as far as the caller's record holds a palette: the
+  // copy goes back to that record.
+  const std::size_t palette_held = record_size - kBitmapInfoHeaderSize;
+  const std::span<std::uint8_t> palette(reinterpret_cast<std::uint8_t*>(info.bmiColors), palette_held);
+  if ((imageDescriptor.Flags & kColourTablePresent) && !ReadColourTable(file, imageDescriptor.Flags, palette)) {
+    return false;
   }
 
   BitmapInfoHeader& header = info.bmiHeader;
