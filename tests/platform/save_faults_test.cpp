@@ -73,6 +73,8 @@ TEST(SaveFaults, TheDiskFillsMidWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; the file size limit below runs instead";
   TemporaryFolder folder;
   SmallFileSystem disk(folder.path(), "size=128k,mode=0755");
+  // Root in a container may still be denied mounts; the file size limit test covers it then.
+  if (!disk.mounted() && (errno == EPERM || errno == EACCES)) GTEST_SKIP() << "mounting is not permitted here";
   ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
   WriteFileBytes(folder.File("old.gif"), kOldFile);
   ExpectFailedSaveLeftOldFile(folder, ENOSPC);
