@@ -95,12 +95,7 @@ void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
   }
   const int width = photo.width(), height = photo.height();
   const auto stride = static_cast<std::size_t>(gif::RowStride(width, 8));
-  gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 8;
-  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(stride * height);
+  gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
   std::vector<std::uint8_t> rows(stride * height);
   platform::MemorySink sink;
   for (auto _ : state) {

@@ -37,17 +37,11 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
 
   // Every depth is asked for at 8 bits per pixel, the one depth the encoder takes: deeper
   // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
-  BitmapInfo info = EmptyBitmapInfo();
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // positive: bottom-up rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 8;
-  info.bmiHeader.biCompression = 0;
-  const std::int64_t size_image = RowStride(width, 8) * height;  // at most 65536 * 65535: fits
-  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(size_image);
+  BitmapInfo info = EightBitBitmapInfo(width, height);  // at most 65536 * 65535 bytes: fits
+  const std::size_t size_image = info.bmiHeader.biSizeImage;
   std::vector<std::uint8_t> pixels;
   try {
-    pixels.resize(static_cast<std::size_t>(size_image));
+    pixels.resize(size_image);
   } catch (const std::bad_alloc&) {
     return Fail(error, GifWriteFailure::kConversion);
   }

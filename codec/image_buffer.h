@@ -74,4 +74,17 @@ inline BitmapInfo EmptyBitmapInfo() {
   return info;
 }
 
+// The record of an 8-bit, bottom-up buffer of width x height pixels with a zeroed palette:
+// what a picture is rendered into before it is encoded. The size must be one a buffer can
+// have: stride x height within 32 bits, as for any GIF's 65535 x 65535 at most.
+inline BitmapInfo EightBitBitmapInfo(std::int32_t width, std::int32_t height) {
+  BitmapInfo info = EmptyBitmapInfo();
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // positive: bottom-up rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 8;
+  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(RowStride(width, 8) * height);
+  return info;
+}
+
 }  // namespace gif

@@ -22,11 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* values = data + 3;
   const std::size_t value_count = size - 3;
 
-  gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 8;
+  gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
   const std::size_t stride = static_cast<std::size_t>(gif::RowStride(width, 8));
   std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height), 0);
   std::size_t next = 0;

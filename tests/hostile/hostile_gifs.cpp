@@ -79,11 +79,7 @@ Bytes ImageFile(std::uint16_t width, std::uint16_t height, const Bytes& codes) {
 }  // namespace
 
 Bytes EncodedNoise(int width, int height, std::uint32_t seed) {
-  gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 8;
+  gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
   const std::size_t stride = static_cast<std::size_t>(gif::RowStride(width, 8));
   Bytes pixels(stride * static_cast<std::size_t>(height));
   // Few colours in short runs: the strings grow and the table fills and clears many times.

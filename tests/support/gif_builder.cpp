@@ -94,13 +94,8 @@ GifBuilder& GifBuilder::Trailer() {
 }
 
 void ToImageBuffer(const Indices& picture, gif::BitmapInfo& info, Bytes& pixels) {
-  info = gif::EmptyBitmapInfo();
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = picture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 8;
+  info = gif::EightBitBitmapInfo(picture.width, picture.height);
   const std::int64_t stride = gif::RowStride(picture.width, 8);
-  info.bmiHeader.biSizeImage = static_cast<std::uint32_t>(stride * picture.height);
   for (int i = 0; i < gif::kPaletteEntries; ++i) {
     info.bmiColors[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
                          static_cast<std::uint8_t>(255 - i), 0};
