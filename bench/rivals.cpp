@@ -6,21 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/support/giflib_memory.h"
+
 namespace bench {
 namespace {
-
-struct MemoryReader {
-  const std::vector<std::uint8_t>* bytes;
-  std::size_t position = 0;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* out, int wanted) {
-  auto* reader = static_cast<MemoryReader*>(gif->UserData);
-  const std::size_t taken = std::min(reader->bytes->size() - reader->position, static_cast<std::size_t>(wanted));
-  std::memcpy(out, reader->bytes->data() + reader->position, taken);
-  reader->position += taken;
-  return static_cast<int>(taken);
-}
 
 int WriteToMemory(GifFileType* gif, const GifByteType* bytes, int count) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
@@ -49,9 +38,9 @@ bool ForEachStoredRow(int height, bool interlaced, Row row) {
 }  // namespace
 
 bool GiflibDecode(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& pixels) {
-  MemoryReader reader{&file};
+  testing_support::GiflibMemoryReader reader{&file};
   int error = 0;
-  GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
+  GifFileType* gif = DGifOpen(&reader, testing_support::ReadGiflibMemory, &error);
   if (gif == nullptr) return false;
   bool decoded = false;
   GifRecordType record;

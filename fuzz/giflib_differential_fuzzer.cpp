@@ -4,7 +4,6 @@
 // a small picture with minimum code size 2..8, in sub-blocks of any size, interlaced or
 // not. giflib and we must read the same indices. (On damaged data the two are meant to
 // differ, so only legal streams are compared.)
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
@@ -14,9 +13,12 @@
 #include <cstring>
 #include <vector>
 
+#include <gif_lib.h>
+
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "platform/byte_stream.h"
+#include "tests/support/giflib_memory.h"
 
 namespace {
 
@@ -24,24 +26,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 // ---- giflib's reading ---------------------------------------------------------------------
 
-struct Source {
-  const Bytes* bytes;
-  std::size_t position = 0;
-};
-
-int ReadSource(GifFileType* gif, GifByteType* out, int wanted) {
-  auto* source = static_cast<Source*>(gif->UserData);
-  const std::size_t taken = std::min(source->bytes->size() - source->position, static_cast<std::size_t>(wanted));
-  std::memcpy(out, source->bytes->data() + source->position, taken);
-  source->position += taken;
-  return static_cast<int>(taken);
-}
-
 // The one image's indices, top row first, de-interlaced; false if giflib gives up.
 bool GiflibIndices(const Bytes& file, Bytes& rows) {
-  Source source{&file};
+  testing_support::GiflibMemoryReader source{&file};
   int error = 0;
-  GifFileType* gif = DGifOpen(&source, ReadSource, &error);
+  GifFileType* gif = DGifOpen(&source, testing_support::ReadGiflibMemory, &error);
   if (gif == nullptr) return false;
   GifRecordType record = UNDEFINED_RECORD_TYPE;
   bool whole = DGifGetRecordType(gif, &record) != GIF_ERROR && record == IMAGE_DESC_RECORD_TYPE &&

@@ -7,23 +7,10 @@
 #include <random>
 
 #include "tests/codec/test_helpers.h"
+#include "tests/support/giflib_memory.h"
 
 namespace codec_tests {
 namespace {
-
-struct MemoryReader {
-  const Bytes* bytes;
-  std::size_t position = 0;
-};
-
-int ReadFromMemory(GifFileType* file, GifByteType* out, int wanted) {
-  auto* reader = static_cast<MemoryReader*>(file->UserData);
-  const std::size_t left = reader->bytes->size() - reader->position;
-  const std::size_t taken = std::min(left, static_cast<std::size_t>(wanted));
-  std::memcpy(out, reader->bytes->data() + reader->position, taken);
-  reader->position += taken;
-  return static_cast<int>(taken);
-}
 
 int WriteToMemory(GifFileType* file, const GifByteType* bytes, int count) {
   static_cast<Bytes*>(file->UserData)->insert(static_cast<Bytes*>(file->UserData)->end(), bytes, bytes + count);
@@ -46,9 +33,9 @@ std::vector<int> StoredRowOrder(int height, bool interlaced) {
 
 // giflib's reading of the first image, de-interlaced here from the stored row order.
 Indices DecodeWithGiflib(const Bytes& file) {
-  MemoryReader reader{&file};
+  testing_support::GiflibMemoryReader reader{&file};
   int error = 0;
-  GifFileType* gif = DGifOpen(&reader, ReadFromMemory, &error);
+  GifFileType* gif = DGifOpen(&reader, testing_support::ReadGiflibMemory, &error);
   if (gif == nullptr) throw std::runtime_error("DGifOpen failed");
   GifRecordType record;
   Indices picture;
