@@ -9,9 +9,9 @@ namespace app {
 
 int RunEncodeCommand(const std::string& input, const std::string& output, std::ostream& errors) {
   platform::Picture picture;
-  std::string reason;
+  platform::PictureLoadError reason;
   if (!platform::LoadPicture(input, picture, reason)) {
-    errors << "lumikett: cannot read '" << input << "': " << reason << "\n";
+    errors << "lumikett: cannot read '" << input << "': " << reason.description << "\n";
     return 1;
   }
   // What a picture box sized to the picture holds after the picture is assigned to it.

@@ -58,7 +58,7 @@ void LoadQtOpen(benchmark::State& state, const Input& input) {
   box.SetAutoSize(true);
   for (auto _ : state) {
     platform::Picture picture;
-    std::string error;
+    platform::PictureLoadError error;
     if (!platform::LoadPicture(input.path, picture, error) || !box.SetPicture(picture)) {
       state.SkipWithError("Open failed");
     }

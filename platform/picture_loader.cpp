@@ -14,13 +14,13 @@ constexpr int kAllocationLimitMegabytes = 1024;
 
 }  // namespace
 
-bool LoadPicture(const std::string& path, Picture& picture, std::string& error) {
+bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error) {
   QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path)));
   reader.setAllocationLimit(kAllocationLimitMegabytes);
   const QByteArray format = reader.format();
   QImage image = reader.read();
   if (image.isNull()) {
-    error = reader.errorString().toStdString();
+    error = {static_cast<int>(reader.error()), reader.errorString().toStdString()};
     return false;
   }
   picture = (format == "ico" || format == "cur") ? IconPicture(image) : BitmapPicture(image);

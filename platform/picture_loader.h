@@ -7,9 +7,16 @@
 
 namespace platform {
 
+// The reader's error record, as Open's error box shows it: the error number
+// (QImageReader::ImageReaderError) and the reader's own description.
+struct PictureLoadError {
+  int number = 0;
+  std::string description;  // UTF-8
+};
+
 // Reads BMP, PNG, JPEG, GIF (its first image) and the other formats Qt reads. Icons and
 // cursors come back as icon pictures, everything else as bitmaps. False with the reader's
-// own description of the problem in `error` when the file cannot be read as a picture.
-bool LoadPicture(const std::string& path, Picture& picture, std::string& error);
+// error record in `error` when the file cannot be read as a picture.
+bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error);
 
 }  // namespace platform

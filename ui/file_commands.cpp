@@ -6,10 +6,10 @@
 #include "codec/gif_writer.h"
 #include "codec/load_gif_picture.h"
 #include "platform/picture_box_widget.h"
+#include "platform/picture_loader.h"
 #include "ui/about_box.h"
 #include "ui/frm_main.h"
 #include "ui/message_box.h"
-#include "ui/picture_file.h"
 #include "ui/seconds_format.h"
 #include "ui/wait_pointer.h"
 
@@ -43,15 +43,16 @@ void FrmMain::mnuOpen_Click() {
 void FrmMain::OpenFile(const QString& path) {
   WaitPointer wait;
   platform::Picture picture;
-  PictureFileError error;
-  bool shown = ReadPictureFile(path, picture, error);
+  platform::PictureLoadError error;
+  bool shown = platform::LoadPicture(LocalPath(path), picture, error);
   if (shown && !PicData->SetPicture(picture)) {
-    error = {0, QStringLiteral("内存不足")};  // the box could not hold the picture
+    error = {0, "内存不足"};  // the box could not hold the picture
     shown = false;
   }
   if (!shown) {
     wait.Restore();
-    ShowMessage(this, error.description, MessageIcon::Critical, QString::number(error.number));
+    ShowMessage(this, QString::fromStdString(error.description), MessageIcon::Critical,
+                QString::number(error.number));
     return;
   }
   wait.Restore();

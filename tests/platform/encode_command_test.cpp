@@ -98,8 +98,8 @@ TEST(EncodeCommand, AnIconIsSavedAsTheViewWouldShowIt) {
   TemporaryFolder folder;
   Save(icon, folder.File("in.ico"));
   platform::Picture picture;
-  std::string error;
-  ASSERT_TRUE(platform::LoadPicture(folder.File("in.ico"), picture, error)) << error;
+  platform::PictureLoadError error;
+  ASSERT_TRUE(platform::LoadPicture(folder.File("in.ico"), picture, error)) << error.description;
   EXPECT_EQ(picture.type(), platform::PictureType::kIcon);
   EXPECT_FALSE(gif::WriteGifFile(picture, folder.File("direct.gif")));
   ASSERT_EQ(Encode(folder.File("in.ico"), folder.File("out.gif")), 0);
