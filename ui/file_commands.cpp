@@ -18,8 +18,22 @@ namespace {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-float SecondsSince(const QElapsedTimer& clock) {
-  return static_cast<float>(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+// A codec call under the wait pointer, timed from the moment the pointer is set (before the
+// path or the picture is fetched) to its result, then its outcome: the success text with the
+// seconds taken, or the failure text. The pointer is back before the message shows.
+template <typename Call>
+void RunTimed(QWidget* owner, const QString& success, const QString& failure, Call call) {
+  WaitPointer wait;
+  QElapsedTimer clock;
+  clock.start();
+  const bool done = call();
+  const auto elapsed = static_cast<float>(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  wait.Restore();
+  if (done) {
+    ShowMessage(owner, success + QStringLiteral("\n时间：") + FormatSeconds(elapsed), MessageIcon::Information);
+  } else {
+    ShowMessage(owner, failure, MessageIcon::Critical);
+  }
 }
 
 // A GIF by its name or by its first bytes, so that a damaged .gif still goes to our reader
@@ -66,18 +80,8 @@ void FrmMain::mnuLoad_Click() {
 }
 
 void FrmMain::LoadGifFile(const QString& path) {
-  WaitPointer wait;
-  QElapsedTimer clock;
-  clock.start();
-  const bool loaded = gif::LoadGifPicture(LocalPath(path), *PicData);
-  const float elapsed = SecondsSince(clock);
-  wait.Restore();
-  if (loaded) {
-    ShowMessage(this, QStringLiteral("加载成功！\n时间：") + FormatSeconds(elapsed),
-                MessageIcon::Information);
-  } else {
-    ShowMessage(this, QStringLiteral("加载失败！"), MessageIcon::Critical);
-  }
+  RunTimed(this, QStringLiteral("加载成功！"), QStringLiteral("加载失败！"),
+           [&] { return gif::LoadGifPicture(LocalPath(path), *PicData); });
   // The message comes first: while it shows, the view keeps its old offset and ranges.
   PicData->Move(0, 0);
   FrmMain_Resize();
@@ -85,18 +89,8 @@ void FrmMain::LoadGifFile(const QString& path) {
 
 void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
-  WaitPointer wait;
-  QElapsedTimer clock;
-  clock.start();
-  const bool saved = gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName()));
-  const float elapsed = SecondsSince(clock);
-  wait.Restore();
-  if (saved) {
-    ShowMessage(this, QStringLiteral("保存成功！\n时间：") + FormatSeconds(elapsed),
-                MessageIcon::Information);
-  } else {
-    ShowMessage(this, QStringLiteral("保存失败！"), MessageIcon::Critical);
-  }
+  RunTimed(this, QStringLiteral("保存成功！"), QStringLiteral("保存失败！"),
+           [&] { return gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName())); });
 }
 
 void FrmMain::mnuQuit_Click() { close(); }
