@@ -20,7 +20,7 @@
 #include "codec/image_buffer.h"
 #include "codec/lzw_encoder.h"
 #include "platform/byte_stream.h"
-#include "platform/colour_quantiser.h"
+#include "quantiser/colour_quantiser.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void Quantise(benchmark::State& state, const QImage& picture) {
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(picture.constBits());
   const std::ptrdiff_t stride = picture.bytesPerLine() / 4;
   for (auto _ : state) {
-    platform::QuantisedImage result = platform::QuantiseColours(pixels, picture.width(), picture.height(), stride);
+    quantiser::QuantisedImage result = quantiser::QuantiseColours(pixels, picture.width(), picture.height(), stride);
     benchmark::DoNotOptimize(result.indices.data());
   }
   state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
@@ -99,7 +99,7 @@ void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
   std::vector<std::uint8_t> rows(stride * height);
   platform::MemorySink sink;
   for (auto _ : state) {
-    const platform::QuantisedImage result = platform::QuantiseColours(
+    const quantiser::QuantisedImage result = quantiser::QuantiseColours(
         reinterpret_cast<const std::uint32_t*>(photo.constBits()), width, height, photo.bytesPerLine() / 4);
     for (std::size_t k = 0; k < result.palette.size(); ++k) {
       const std::uint32_t c = result.palette[k];

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "codec/image_buffer.h"
-#include "platform/colour_quantiser.h"
 #include "platform/qt_device_context.h"
 #include "platform/qt_picture.h"
+#include "quantiser/colour_quantiser.h"
 
 namespace platform {
 namespace {
@@ -68,8 +68,8 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
       const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
       const QImage rgb = direct ? source : source.convertToFormat(QImage::Format_ARGB32);
       if (rgb.isNull()) return 0;
-      const QuantisedImage quantised = QuantiseColours(reinterpret_cast<const std::uint32_t*>(rgb.constBits()),
-                                                       width, height, rgb.bytesPerLine() / 4);
+      const quantiser::QuantisedImage quantised = quantiser::QuantiseColours(
+          reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4);
       if (quantised.palette.size() > gif::kPaletteEntries ||
           quantised.indices.size() != static_cast<std::size_t>(width) * height) {
         return 0;

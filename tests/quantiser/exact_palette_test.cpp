@@ -34,7 +34,7 @@ TEST(ExactPalette, KeepsEveryColourInOrderOfFirstAppearance) {
       {"256 colours, each once", RandomColours(16, 16, 256, 3)},
   };
   for (const Case& c : cases) {
-    const platform::QuantisedImage result = Quantise(c.picture);
+    const quantiser::QuantisedImage result = Quantise(c.picture);
     ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;
     EXPECT_EQ(result.palette, ColoursInOrder(c.picture)) << c.reason;
     int wrong = 0;
@@ -58,7 +58,7 @@ TEST(ExactPalette, OneColourMoreGoesAdaptiveAndKeepsAllButTheClosestPair) {
   const std::vector<std::uint32_t> colours = ColoursInOrder(picture);
   ASSERT_EQ(colours.size(), 257u);
 
-  const platform::QuantisedImage result = Quantise(picture);
+  const quantiser::QuantisedImage result = Quantise(picture);
   ASSERT_EQ(ShapeProblem(picture, result), "");
   EXPECT_EQ(result.palette.size(), 256u);
   const auto kept = std::count_if(colours.begin(), colours.end(), [&](std::uint32_t c) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 #include "tests/quantiser/quantiser_test_helpers.h"
 
 namespace quantiser_tests {
@@ -67,7 +67,7 @@ TEST(NearestColour, MappingMatchesAFullSearch) {
   const Picture picture = Noise(512, 512, 5);
   for (const Case& c : cases) {
     std::vector<std::uint8_t> indices(picture.pixels.size());
-    platform::quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride},
+    quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride},
                                       c.palette, indices.data());
     EXPECT_EQ(Mismatches(picture, c.palette, indices, c.reason), 0) << c.reason;
   }
@@ -82,9 +82,9 @@ TEST(NearestColour, QuantisedPicturesUseTheNearestEntry) {
       {"colours kept exactly", RandomColours(200, 200, 3000, 6)},
       {"colours gathered on the grid", GridNoise(7)},
   };
-  ASSERT_GT(ColoursInOrder(cases[1].picture).size(), platform::quantiser::kMaxExactColours);
+  ASSERT_GT(ColoursInOrder(cases[1].picture).size(), quantiser::kMaxExactColours);
   for (const Case& c : cases) {
-    const platform::QuantisedImage result = Quantise(c.picture);
+    const quantiser::QuantisedImage result = Quantise(c.picture);
     ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;
     EXPECT_EQ(Mismatches(c.picture, result.palette, result.indices, c.reason), 0) << c.reason;
   }

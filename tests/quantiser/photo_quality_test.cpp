@@ -21,7 +21,7 @@ TEST(PhotoQuality, SamplePhotosReachTheirFloor) {
     std::string error;
     const Picture photo = LoadSamplePhoto(c.photo, error);
     ASSERT_EQ(error, "") << c.photo;
-    const platform::QuantisedImage result = Quantise(photo);
+    const quantiser::QuantisedImage result = Quantise(photo);
     ASSERT_EQ(ShapeProblem(photo, result), "") << c.photo;
     EXPECT_EQ(result.palette.size(), 256u) << c.photo;
     const double psnr = Psnr(photo, result);

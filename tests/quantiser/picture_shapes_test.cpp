@@ -42,7 +42,7 @@ TEST(PictureShapes, OddSizesGiveAWholeResult) {
       {"a column of noise", Noise(1, 5000, 1), 20},
   };
   for (const Case& c : cases) {
-    const platform::QuantisedImage result = Quantise(c.picture);
+    const quantiser::QuantisedImage result = Quantise(c.picture);
     ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;
     EXPECT_GE(Psnr(c.picture, result), c.min_psnr) << c.reason;
   }
@@ -51,7 +51,7 @@ TEST(PictureShapes, OddSizesGiveAWholeResult) {
 TEST(PictureShapes, AnEmptyPictureGetsOneEntryAndNoIndices) {
   for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 5}, std::pair{5, 0}}) {
     const std::uint32_t pixel = 0xFF000000u;
-    const platform::QuantisedImage result = platform::QuantiseColours(&pixel, width, height, width);
+    const quantiser::QuantisedImage result = quantiser::QuantiseColours(&pixel, width, height, width);
     EXPECT_EQ(result.palette.size(), 1u) << width << "x" << height;
     EXPECT_TRUE(result.indices.empty()) << width << "x" << height;
   }
@@ -73,8 +73,8 @@ TEST(PictureShapes, RowsWiderThanThePictureGiveTheSameResult) {
       {"width 1", Ramp(1, 600), 16},
   };
   for (const Case& c : cases) {
-    const platform::QuantisedImage compact = Quantise(c.picture);
-    const platform::QuantisedImage wide = Quantise(WithStride(c.picture, c.stride));
+    const quantiser::QuantisedImage compact = Quantise(c.picture);
+    const quantiser::QuantisedImage wide = Quantise(WithStride(c.picture, c.stride));
     EXPECT_EQ(wide.palette, compact.palette) << c.reason;
     EXPECT_EQ(wide.indices, compact.indices) << c.reason;
   }
@@ -83,9 +83,9 @@ TEST(PictureShapes, RowsWiderThanThePictureGiveTheSameResult) {
 TEST(PictureShapes, TheSameInputGivesTheSameOutput) {
   // Fresh copies at other addresses, so nothing may hang on where the pixels live.
   for (const Picture& picture : {GridNoise(9), RandomColours(200, 200, 5000, 10)}) {
-    const platform::QuantisedImage first = Quantise(picture);
+    const quantiser::QuantisedImage first = Quantise(picture);
     const Picture copy = picture;
-    const platform::QuantisedImage second = Quantise(copy);
+    const quantiser::QuantisedImage second = Quantise(copy);
     EXPECT_EQ(first.palette, second.palette);
     EXPECT_EQ(first.indices, second.indices);
   }

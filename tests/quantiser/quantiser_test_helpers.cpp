@@ -9,15 +9,15 @@
 #include <sstream>
 #include <unordered_set>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 
 namespace quantiser_tests {
 
 Picture::Picture(int w, int h, std::ptrdiff_t s)
     : width(w), height(h), stride(s != 0 ? s : w), pixels(static_cast<std::size_t>(stride * h)) {}
 
-platform::QuantisedImage Quantise(const Picture& picture) {
-  return platform::QuantiseColours(picture.pixels.data(), picture.width, picture.height, picture.stride);
+quantiser::QuantisedImage Quantise(const Picture& picture) {
+  return quantiser::QuantiseColours(picture.pixels.data(), picture.width, picture.height, picture.stride);
 }
 
 Picture RandomColours(int width, int height, int count, unsigned seed) {
@@ -45,7 +45,7 @@ Picture Noise(int width, int height, unsigned seed) {
 
 Picture GridNoise(unsigned seed) {
   // Random colours repeat rarely: twice the limit in pixels leaves well over the limit.
-  const int side = static_cast<int>(std::sqrt(2.0 * platform::quantiser::kMaxExactColours)) + 1;
+  const int side = static_cast<int>(std::sqrt(2.0 * quantiser::kMaxExactColours)) + 1;
   return Noise(side, side, seed);
 }
 
@@ -87,7 +87,7 @@ int SquaredDistance(std::uint32_t a, std::uint32_t b) {
   return sum;
 }
 
-double Psnr(const Picture& picture, const platform::QuantisedImage& result) {
+double Psnr(const Picture& picture, const quantiser::QuantisedImage& result) {
   double squared_error = 0;
   std::size_t i = 0;
   for (int y = 0; y < picture.height; ++y) {
@@ -107,7 +107,7 @@ int NearestByFullSearch(const std::vector<std::uint32_t>& palette, std::uint32_t
   return best;
 }
 
-std::string ShapeProblem(const Picture& picture, const platform::QuantisedImage& result) {
+std::string ShapeProblem(const Picture& picture, const quantiser::QuantisedImage& result) {
   std::ostringstream problem;
   const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
   if (result.palette.empty() || result.palette.size() > 256) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/colour_quantiser.h"
+#include "quantiser/colour_quantiser.h"
 
 namespace quantiser_tests {
 
@@ -23,7 +23,7 @@ struct Picture {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * stride + x)]; }
 };
 
-platform::QuantisedImage Quantise(const Picture& picture);
+quantiser::QuantisedImage Quantise(const Picture& picture);
 
 // `count` distinct random colours (fixed by `seed`), each used at least once, scattered.
 Picture RandomColours(int width, int height, int count, unsigned seed);
@@ -38,7 +38,7 @@ Picture WithStride(const Picture& picture, std::ptrdiff_t stride);
 std::vector<std::uint32_t> ColoursInOrder(const Picture& picture);
 
 // Peak signal-to-noise ratio in dB over R, G and B of every pixel, peak 255.
-double Psnr(const Picture& picture, const platform::QuantisedImage& result);
+double Psnr(const Picture& picture, const quantiser::QuantisedImage& result);
 
 int SquaredDistance(std::uint32_t a, std::uint32_t b);
 // The nearest palette entry by a full search; the lowest index on a tie.
@@ -46,7 +46,7 @@ int NearestByFullSearch(const std::vector<std::uint32_t>& palette, std::uint32_t
 
 // An empty string when the result has the right shape: 1..256 entries, all opaque, one index
 // per pixel, each inside the palette; otherwise what is wrong.
-std::string ShapeProblem(const Picture& picture, const platform::QuantisedImage& result);
+std::string ShapeProblem(const Picture& picture, const quantiser::QuantisedImage& result);
 
 // scikit-image's sample photo `name` as RGB32; an empty picture and `error` set when missing.
 Picture LoadSamplePhoto(const std::string& name, std::string& error);

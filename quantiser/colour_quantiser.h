@@ -1,12 +1,12 @@
 // Reducing a true-colour picture to a palette of at most 256 colours, for saving as GIF.
-// Plain C++: the Qt side hands it rows of 32-bit pixels.
+// Pure algorithm in plain C++: the Qt platform layer hands it rows of 32-bit pixels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace quantiser {
 
 struct QuantisedImage {
   std::vector<std::uint32_t> palette;  // 0xFFRRGGBB, 1..256 entries
@@ -20,4 +20,4 @@ struct QuantisedImage {
 QuantisedImage QuantiseColours(const std::uint32_t* pixels, int width, int height,
                                std::ptrdiff_t stride_in_pixels);
 
-}  // namespace platform
+}  // namespace quantiser

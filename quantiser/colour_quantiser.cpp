@@ -1,17 +1,15 @@
 // Choosing the palette: the picture's own colours when it has at most 256, else variance-
-// minimising box cuts refined by Lloyd passes (see colour_quantiser_steps.h).
-#include "platform/colour_quantiser.h"
+// minimising box cuts refined by Lloyd passes (see steps.h).
+#include "quantiser/colour_quantiser.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 
-namespace platform {
+namespace quantiser {
 namespace {
-
-using namespace quantiser;
 
 // The picture's colours in order of first appearance with every pixel's index, or false at
 // the 257th distinct colour. A GIF we loaded thus saves with its colours unchanged.
@@ -75,4 +73,4 @@ QuantisedImage QuantiseColours(const std::uint32_t* pixels, int width, int heigh
   return result;
 }
 
-}  // namespace platform
+}  // namespace quantiser

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numeric>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 
-namespace platform::quantiser {
+namespace quantiser {
 namespace {
 
 // Passes stop early once a pass lowers the error by less than this share; later passes move
@@ -168,4 +168,4 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
   return centres;
 }
 
-}  // namespace platform::quantiser
+}  // namespace quantiser

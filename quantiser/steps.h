@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::quantiser {
+namespace quantiser {
 
 constexpr int kMaxColours = 256;
 
@@ -60,4 +60,4 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
 // the lowest index on a tie), top row first.
 void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, std::uint8_t* indices);
 
-}  // namespace platform::quantiser
+}  // namespace quantiser

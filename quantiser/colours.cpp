@@ -2,9 +2,9 @@
 #include <bit>
 #include <optional>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 
-namespace platform::quantiser {
+namespace quantiser {
 namespace {
 
 WeightedColour FromSums(std::uint64_t count, std::uint64_t red, std::uint64_t green, std::uint64_t blue) {
@@ -93,4 +93,4 @@ std::vector<WeightedColour> CollectColours(const Pixels& pixels) {
   return GridColours(pixels);
 }
 
-}  // namespace platform::quantiser
+}  // namespace quantiser

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 
-namespace platform::quantiser {
+namespace quantiser {
 namespace {
 
 constexpr int kCubeBits = 6;    // 4 levels a side
@@ -126,4 +126,4 @@ void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palett
   }
 }
 
-}  // namespace platform::quantiser
+}  // namespace quantiser

@@ -6,9 +6,9 @@
 // (a histogram of 256 bins) give the gain of every cut on that channel in one sweep.
 #include <algorithm>
 
-#include "platform/colour_quantiser_steps.h"
+#include "quantiser/steps.h"
 
-namespace platform::quantiser {
+namespace quantiser {
 namespace {
 
 struct Moments {
@@ -99,4 +99,4 @@ std::vector<std::uint8_t> CutBoxes(std::vector<WeightedColour>& colours, int wan
   return groups;
 }
 
-}  // namespace platform::quantiser
+}  // namespace quantiser
