@@ -17,9 +17,6 @@
 
 namespace platform {
 
-// A mid grey for the area around a picture (the viewport's background).
-inline constexpr QRgb kWorkspaceColour = 0xFF808080;
-
 class PictureBoxWidget final : public QWidget, public PictureBox {
   Q_OBJECT
 

@@ -24,6 +24,10 @@ class FileDialog final : public QFileDialog {
   // Qt takes a filter's patterns from its description, split at spaces only, so the
   // description "(*.bmp;*.jpg;*.gif)" would match nothing: apply the real patterns to
   // the list after Qt has applied its own.
+  // This leans on an internal of Qt's widget dialog: QFileDialog has no public call for the
+  // patterns apart from the description, so we reach the QFileSystemModel it keeps as a
+  // child. A Qt without that child leaves the list filtered by the description alone (no
+  // file listed); the filter test of the window's commands fails then.
   void UsePatterns(const QStringList& patterns) {
     if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters(patterns);
   }
@@ -55,8 +59,10 @@ class FileDialog final : public QFileDialog {
 
 }  // namespace
 
-CommonDialog::CommonDialog(QWidget* owner, const QString& filter, bool refuseWriteProtected)
-    : owner_(owner), refuseWriteProtected_(refuseWriteProtected) {
+void CommonDialog::SetUp(const QString& filter, bool refuseWriteProtected) {
+  refuseWriteProtected_ = refuseWriteProtected;
+  descriptions_.clear();
+  patterns_.clear();
   const QStringList parts = filter.split(u'|');
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     descriptions_ << parts[i];

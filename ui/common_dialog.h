@@ -7,16 +7,18 @@ class QWidget;
 
 namespace ui {
 
-// One of the window's file dialogs: its filter and its refusal rule are set once, and it
+// One of the window's file dialogs: its filter and its refusal rule are set up once, and it
 // offers the file last chosen in it again the next time it is shown. It is always Qt's own
 // dialog (never a desktop theme's), asks nothing before an existing file is overwritten and
 // adds no extension to a typed name; a typed name of a file that does not exist is accepted.
 class CommonDialog {
  public:
+  explicit CommonDialog(QWidget* owner) : owner_(owner) {}
+
   // `filter` is a list of description|patterns pairs, all separated by '|', the patterns of
   // one pair by ';': "GIF文件 (*.gif)|*.gif". With `refuseWriteProtected` the dialog will
   // not return a read-only file or a file in a write-protected folder.
-  CommonDialog(QWidget* owner, const QString& filter, bool refuseWriteProtected);
+  void SetUp(const QString& filter, bool refuseWriteProtected);
 
   // Each runs the dialog modally: true once a file was chosen (FileName() is its full
   // path), false when it was cancelled.
@@ -32,7 +34,7 @@ class CommonDialog {
   QWidget* owner_;
   QStringList descriptions_;
   QList<QStringList> patterns_;  // per description
-  bool refuseWriteProtected_;
+  bool refuseWriteProtected_ = false;
   QString fileName_;
 };
 

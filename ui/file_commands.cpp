@@ -1,7 +1,9 @@
-// The File and Help commands of FrmMain.
+// The File and Help commands of FrmMain, with the menu items and dialogs that run them.
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 
 #include "codec/gif_writer.h"
 #include "codec/load_gif_picture.h"
@@ -48,6 +50,40 @@ bool LooksLikeGif(const QString& path) {
 }
 
 }  // namespace
+
+void FrmMain::CreateCommands() {
+  // Dialog set-up: each dialog's one file type, and the shared one refuses what it could
+  // not write.
+  CDlgOpen.SetUp(QStringLiteral("图像文件 (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif"), false);
+  CDlgSave.SetUp(QStringLiteral("GIF文件 (*.gif)|*.gif"), true);
+
+  const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+                              void (FrmMain::*command)(), const QKeySequence& shortcut = {}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    connect(item, &QAction::triggered, this, command);
+  };
+  const auto addSeparator = [](QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+  };
+
+  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  addItem(mnuFile, "mnuOpen", QStringLiteral("打开(&O)"), &FrmMain::mnuOpen_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_O));
+  addSeparator(mnuFile, "mnuSep0_0");
+  addItem(mnuFile, "mnuLoad", QStringLiteral("加载GIF(&L)"), &FrmMain::mnuLoad_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_L));
+  addItem(mnuFile, "mnuSave", QStringLiteral("保存GIF(&S)"), &FrmMain::mnuSave_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_S));
+  addSeparator(mnuFile, "mnuSep0_1");
+  addItem(mnuFile, "mnuQuit", QStringLiteral("退出(&Q)"), &FrmMain::mnuQuit_Click);
+
+  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  addItem(mnuHelp, "mnuAbout", QStringLiteral("关于(&A)"), &FrmMain::mnuAbout_Click);
+}
 
 void FrmMain::mnuOpen_Click() {
   if (!CDlgOpen.ShowOpen()) return;

@@ -38,8 +38,8 @@ QIcon WindowIcon() {
 FrmMain::FrmMain(QWidget* parent)
     : QMainWindow(parent),
       clientArea_(new QWidget(this)),
-      CDlgOpen(this, QStringLiteral("图像文件 (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif"), false),
-      CDlgSave(this, QStringLiteral("GIF文件 (*.gif)|*.gif"), true) {
+      CDlgOpen(this),
+      CDlgSave(this) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(QStringLiteral("Lumikett"));
   setWindowIcon(WindowIcon());
@@ -50,7 +50,8 @@ FrmMain::FrmMain(QWidget* parent)
 
   PicClip = new platform::PictureBoxWidget(clientArea_);
   PicClip->setObjectName(QStringLiteral("PicClip"));
-  PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());  // the workspace colour
+  // The application workspace colour: the role Qt's own MDI area paints its background with.
+  PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());
   PicData = new platform::PictureBoxWidget(PicClip);
   PicData->setObjectName(QStringLiteral("PicData"));
   PicData->SetAutoSize(true);
@@ -77,10 +78,9 @@ FrmMain::FrmMain(QWidget* parent)
   connect(VSol, &QScrollBar::valueChanged, this, &FrmMain::VSol_Change);
   clientArea_->installEventFilter(this);
 
-  CreateMenus();
-
-  // Load: an empty PicData collapses to nothing at the origin.
+  // Load: an empty PicData collapses to nothing at the origin, then the commands are set up.
   if (PicData->Picture().type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
+  CreateCommands();
 
   // The menu bar sits above the client area; no position: the window system places us.
   resize(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());
@@ -88,35 +88,6 @@ FrmMain::FrmMain(QWidget* parent)
 }
 
 FrmMain::~FrmMain() = default;
-
-void FrmMain::CreateMenus() {
-  const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
-                              void (FrmMain::*command)(), const QKeySequence& shortcut = {}) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setShortcut(shortcut);
-    connect(item, &QAction::triggered, this, command);
-  };
-  const auto addSeparator = [](QMenu* menu, const char* name) {
-    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
-  };
-
-  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-  mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  addItem(mnuFile, "mnuOpen", QStringLiteral("打开(&O)"), &FrmMain::mnuOpen_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_O));
-  addSeparator(mnuFile, "mnuSep0_0");
-  addItem(mnuFile, "mnuLoad", QStringLiteral("加载GIF(&L)"), &FrmMain::mnuLoad_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_L));
-  addItem(mnuFile, "mnuSave", QStringLiteral("保存GIF(&S)"), &FrmMain::mnuSave_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_S));
-  addSeparator(mnuFile, "mnuSep0_1");
-  addItem(mnuFile, "mnuQuit", QStringLiteral("退出(&Q)"), &FrmMain::mnuQuit_Click);
-
-  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-  mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  addItem(mnuHelp, "mnuAbout", QStringLiteral("关于(&A)"), &FrmMain::mnuAbout_Click);
-}
 
 void FrmMain::FrmMain_Resize() {
   if (isMinimized()) return;

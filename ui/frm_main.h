@@ -34,7 +34,8 @@ class FrmMain final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void CreateMenus();
+  // The menus with their commands and the dialogs those commands show (file_commands.cpp).
+  void CreateCommands();
 
   // FrmMain Resize: places the viewport and the bars, and gives each bar the range of
   // its axis' overflow. Also run after Open and Load GIF.

@@ -49,7 +49,7 @@ BoxState StateOf(PictureBoxWidget& box) {
 struct Viewport {
   Viewport() : clip(), data(&clip) {
     clip.Move(0, 0, 400, 300);
-    clip.SetBackColor(platform::kWorkspaceColour);
+    clip.SetBackColor(qRgb(128, 128, 128));
   }
   PictureBoxWidget clip;
   PictureBoxWidget data;

@@ -305,7 +305,10 @@ class CommandsTest final : public QObject {
         dialog->setDirectory(fixture.Path(""));
         filter = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
         QListView* list = dialog->findChild<QListView*>("listView");
-        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0);
+        // No QTRY_VERIFY here: a failure would return before the dialog is cancelled. An
+        // empty list is what a filter that matches nothing shows, and fails the compare.
+        const auto filled = [list] { return list->model()->rowCount(list->rootIndex()) > 0; };
+        (void)QTest::qWaitFor(filled, 2000);
         QTest::qWait(100);  // the model reads the folder in the background
         for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
           shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
