@@ -23,8 +23,9 @@ void PrepareEnvironment(int argc, char** argv) {
 }
 
 Session::Session(QApplication& application) {
-  // Ties the window to lumikett.desktop on desktops that group windows by their entry.
-  QApplication::setDesktopFileName(QStringLiteral("lumikett"));
+  // Ties the window to its desktop entry (Wayland's app id); on X11 the entry names the
+  // window class "lumikett" instead.
+  QApplication::setDesktopFileName(QStringLiteral("invalid.lumikett.Lumikett"));
 
   if (qtTranslator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                          QStringLiteral("_"),
