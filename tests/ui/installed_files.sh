@@ -1,6 +1,7 @@
 #!/bin/sh
-# cmake --install puts the program, its desktop entry and its icons where a desktop finds
-# them, and the entry is valid.
+# cmake --install puts the program, its desktop entry, icons and AppStream metadata where a
+# desktop and a software centre find them, and the entry and the metadata are valid and
+# agree.
 # Usage: installed_files.sh BUILD_DIR PREFIX
 set -eu
 build=$1 prefix=$2
@@ -21,4 +22,7 @@ for size in 16 32 48; do
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+# The metadata with the entry it launches, as a software centre reads them.
+[ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no share/metainfo/$id.metainfo.xml"
+appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree rejects the tree"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
