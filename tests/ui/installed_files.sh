@@ -1,7 +1,7 @@
 #!/bin/sh
 # cmake --install puts the program, its desktop entry, icons and AppStream metadata where a
 # desktop and a software centre find them, and the entry and the metadata are valid and
-# agree.
+# agree; the manual page is installed too.
 # Usage: installed_files.sh BUILD_DIR PREFIX
 set -eu
 build=$1 prefix=$2
@@ -25,4 +25,5 @@ done
 # The metadata with the entry it launches, as a software centre reads them.
 [ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no share/metainfo/$id.metainfo.xml"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree rejects the tree"
+[ -f "$prefix/share/man/man1/lumikett.1.gz" ] || fail "no share/man/man1/lumikett.1.gz"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
