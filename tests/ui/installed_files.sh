@@ -1,7 +1,7 @@
 #!/bin/sh
 # cmake --install puts the program, its desktop entry, icons and AppStream metadata where a
 # desktop and a software centre find them, and the entry and the metadata are valid and
-# agree; the manual page is installed too.
+# agree; the manual page and the bash completion are installed too.
 # Usage: installed_files.sh BUILD_DIR PREFIX
 set -eu
 build=$1 prefix=$2
@@ -26,4 +26,5 @@ done
 [ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no share/metainfo/$id.metainfo.xml"
 appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree rejects the tree"
 [ -f "$prefix/share/man/man1/lumikett.1.gz" ] || fail "no share/man/man1/lumikett.1.gz"
+[ -f "$prefix/share/bash-completion/completions/lumikett" ] || fail "no bash completion"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
