@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 180
 FUZZ_WORKERS ?= 1
 FUZZ_SMOKE_SECONDS ?= 30
 
-.PHONY: run test build bench fuzz install clean
+.PHONY: run test build bench fuzz install package clean
 
 build:
 	tools/install-deps.sh run
@@ -16,7 +16,8 @@ run: build
 	build/release/lumikett $(ARGS)
 
 # The fuzz targets run briefly first, so that they keep building and running; ctest closes.
-test:
+# The package is built first too: the suites check it and run the program it holds.
+test: package
 	tools/install-deps.sh run test
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
@@ -39,6 +40,16 @@ fuzz:
 
 install: build
 	cmake --install build/release
+
+# The Debian package, built with Debian's own compiler and linker flags (hardening included).
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	tools/install-deps.sh run package
+	cmake --preset package \
+	  -DCMAKE_C_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
+	cmake --build --preset package -j $(JOBS) --target package
 
 clean:
 	rm -rf build

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, and only those missing.
-# Usage: tools/install-deps.sh run|test|bench|fuzz ...
+# Usage: tools/install-deps.sh run|test|bench|fuzz|package ...
 set -eu
 
 packages_for() {
@@ -8,9 +8,12 @@ packages_for() {
     run)   echo "cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n
                 bash-completion" ;;
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool desktop-file-utils qt6-gtk-platformtheme
-                python3 python3-pil python3-skimage clang libclang-rt-14-dev appstream man-db groff-base" ;;
+                python3 python3-pil python3-skimage clang libclang-rt-14-dev
+                appstream man-db groff-base lintian" ;;
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;
     fuzz)  echo "clang libclang-rt-14-dev libgif-dev" ;;
+    # CPack's DEB generator finds the run-time libraries with dpkg-shlibdeps, which needs file.
+    package) echo "dpkg-dev file" ;;
     *) echo "unknown dependency group: $1" >&2; exit 2 ;;
   esac
 }

@@ -1,0 +1,35 @@
+# The Debian package (make package): CPack's DEB generator packs what the install rules lay
+# out, so that the package and make install can never list different files.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lumikett)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Stripped as Debian strips, which CPACK_STRIP_FILES alone does not do.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
+set(CPACK_LUMIKETT_STRIP ${CMAKE_STRIP})
+
+# The project owns no domain, so the address sits in the one that can never be registered
+# (as the desktop id does); a distributor sets a real one.
+set(LUMIKETT_MAINTAINER "The Lumikett developers <lumikett@lumikett.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LUMIKETT_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+
+# The libraries come from dpkg-shlibdeps; what no library link shows is named here: a font
+# with the Chinese glyphs of the interface, and Qt's Chinese texts for its own dialogs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer with a GIF codec of its own")
+set(CPACK_PACKAGE_DESCRIPTION
+"Lumikett shows one BMP, JPEG or GIF picture in a scrollable window. It reads
+GIF files with a reader and LZW decoder of its own, and saves what it shows
+as a GIF87a file with its own LZW encoder, reporting the seconds each took.
+A save is written whole or not at all.
+
+On the command line, lumikett decode turns a GIF into an 8-bit BMP and
+lumikett encode turns a picture into a GIF. The interface is in Simplified
+Chinese.")
+
+include(CPack)
