@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 180
 FUZZ_WORKERS ?= 1
 FUZZ_SMOKE_SECONDS ?= 30
 
-.PHONY: run test build bench fuzz install package clean
+.PHONY: run test build bench fuzz install package package-check clean
 
 build:
 	tools/install-deps.sh run
@@ -50,6 +50,11 @@ package:
 	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
 	cmake --build --preset package -j $(JOBS) --target package
+
+# Installs the package on this machine, runs it and removes it again (as root).
+package-check: package
+	tools/install-deps.sh package-check
+	tools/package-check.sh build/package
 
 clean:
 	rm -rf build

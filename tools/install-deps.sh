@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, and only those missing.
-# Usage: tools/install-deps.sh run|test|bench|fuzz|package ...
+# Usage: tools/install-deps.sh run|test|bench|fuzz|package|package-check ...
 set -eu
 
 packages_for() {
@@ -14,6 +14,7 @@ packages_for() {
     fuzz)  echo "clang libclang-rt-14-dev libgif-dev" ;;
     # CPack's DEB generator finds the run-time libraries with dpkg-shlibdeps, which needs file.
     package) echo "dpkg-dev file" ;;
+    package-check) echo "man-db xvfb xauth x11-utils xdotool imagemagick" ;;
     *) echo "unknown dependency group: $1" >&2; exit 2 ;;
   esac
 }
