@@ -16,20 +16,26 @@ done
 text=$(LC_ALL=C.UTF-8 MANWIDTH=250 man -l "$page")
 help=$("$lumikett" --help)
 
+# entries TEXT HEADING LINE: the lines of TEXT that match LINE in the section below HEADING
+# (up to the next line that is not indented), without the indent, a leading "lumikett "
+# and whatever follows two spaces (--help's explanations).
+entries() {
+  printf '%s\n' "$1" | awk -v heading="$2" -v line="$3" '
+    $0 ~ heading { on = 1; next }
+    /^[^ ]/ { on = 0 }
+    on && $0 ~ line { sub(/^ +/, ""); sub(/^lumikett /, ""); sub(/  .*/, ""); print }' | sort
+}
+
 # "  -h, --help     Displays ..." in --help; "       -h, --help" as a tag of OPTIONS.
-help_options=$(printf '%s\n' "$help" |
-  awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^ +-/ { sub(/^ +/, ""); sub(/  .*/, ""); print }' | sort)
-page_options=$(printf '%s\n' "$text" |
-  awk '/^OPTIONS/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^       -/ { sub(/^ +/, ""); print }' | sort)
+help_options=$(entries "$help" '^Options:' '^ +-')
+page_options=$(entries "$text" '^OPTIONS' '^       -')
 [ -n "$help_options" ] || fail "found no options in --help"
 [ "$help_options" = "$page_options" ] ||
   fail "options differ: --help has [$(echo $help_options)], the page [$(echo $page_options)]"
 
 # "  decode IN.gif OUT.bmp   read ..." in --help; "lumikett decode IN.gif OUT.bmp" in SYNOPSIS.
-help_commands=$(printf '%s\n' "$help" |
-  awk '/^Commands:/ { on = 1; next } /^[^ ]/ || /^$/ { on = 0 } on && /^ +[a-z]/ { sub(/^ +/, ""); sub(/  .*/, ""); print }' | sort)
-page_commands=$(printf '%s\n' "$text" |
-  awk '/^SYNOPSIS/ { on = 1; next } /^[^ ]/ { on = 0 } on && /^ +lumikett [a-z]/ { sub(/^ +lumikett /, ""); print }' | sort)
+help_commands=$(entries "$help" '^Commands:' '^ +[a-z]')
+page_commands=$(entries "$text" '^SYNOPSIS' '^ +lumikett [a-z]')
 [ -n "$help_commands" ] || fail "found no commands in --help"
 [ "$help_commands" = "$page_commands" ] ||
   fail "commands differ: --help has [$(echo $help_commands)], the page [$(echo $page_commands)]"
