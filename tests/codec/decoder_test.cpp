@@ -165,15 +165,22 @@ TEST(Decoder, SmallestMinimumCodeSizesDecodeWithoutHarm) {
   const Decoded one = DecodeImagePart(Part(Descriptor(2, 1), RootCodeImageData({1, 0}, 1)));
   ASSERT_TRUE(one.ok);
   EXPECT_EQ(Hex(one.picture.rows), Hex({1, 0}));
-  // Code size 0: clear 1, end 2, 1-bit codes. Any bits at all must be safe.
+  // Code size 0: clear 1, end 2, 1-bit codes. Any bits at all must be safe. The last 50
+  // streams are longer than the decoder loads at once (eight sub-blocks), so that what
+  // follows the end of decoding has to be skipped.
   std::mt19937 random(3);
-  for (int trial = 0; trial < 200; ++trial) {
+  for (int trial = 0; trial < 250; ++trial) {
     Bytes data{0};
-    Bytes noise(1 + random() % 40);
+    Bytes noise(trial < 200 ? 1 + random() % 40 : 2041 + random() % 2000);
     for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
     const Bytes blocks = testing_support::SubBlocks(noise);
     data.insert(data.end(), blocks.begin(), blocks.end());
-    EXPECT_TRUE(DecodeImagePart(Part(Descriptor(7, 5), data)).ok);
+    Bytes part = Part(Descriptor(7, 5), data);
+    const std::size_t end = part.size();
+    part.insert(part.end(), {0x2C, 0xFF, 0xFF});  // never read
+    const Decoded decoded = DecodeImagePart(part);
+    EXPECT_TRUE(decoded.ok) << "trial " << trial;
+    EXPECT_EQ(decoded.consumed, end) << "trial " << trial << ": read to the terminator and no further";
   }
 }
 
@@ -181,10 +188,14 @@ TEST(Decoder, ReusesThePixelArrayAndZeroesIt) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   Bytes pixels(64, 0xEE);
   pixels.reserve(1000);
+  const std::uint8_t* const address = pixels.data();
   const Bytes part = Part(Descriptor(3, 2), RootCodeImageData({1, 2}));
   platform::MemorySource source(part);
   gif::GifImageDescriptor image{};
   ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(info), pixels));
+  // The same block, not a fresh one: a Load into a large enough array allocates nothing.
+  EXPECT_EQ(pixels.data(), address);
+  EXPECT_EQ(pixels.capacity(), 1000u);
   EXPECT_EQ(Hex(pixels), Hex({0, 0, 0, 0, 1, 2, 0, 0}));
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 
 #include "codec/lzw_encoder.h"
 #include "platform/byte_stream.h"
@@ -31,6 +33,18 @@ bool Encode(const Picture& picture, platform::MemorySink& sink, gif::GifImageDes
                              screen);
 }
 
+// Every field as text, so that a comparison covers the whole record and a failure shows it.
+std::string Fields(const gif::GifImageDescriptor& d) {
+  std::ostringstream text;
+  text << "Left " << d.Left << " Top " << d.Top << " Width " << d.Width << " Height " << d.Height << " Flags 0x"
+       << std::hex << int{d.Flags};
+  return text.str();
+}
+
+// A descriptor no successful call leaves as it is: with screen flags 0x00 a success sets
+// Width and Height to the picture's and adds a local table to Flags.
+constexpr gif::GifImageDescriptor kSentinel{0x1111, 0x2222, 0x3333, 0x4444, 0x00};
+
 TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
   struct Case {
     const char* reason;
@@ -47,22 +61,29 @@ TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
       {"wider than a GIF can say", [](gif::BitmapInfoHeader& h) { h.biWidth = 65536; }},
       {"higher than a GIF can say", [](gif::BitmapInfoHeader& h) { h.biHeight = 65536; }},
   };
+  // The sentinel must be one a success changes, or the test proves nothing.
+  {
+    Picture picture(Noise(3, 2, 1));
+    platform::MemorySink sink;
+    gif::GifImageDescriptor image = kSentinel;
+    ASSERT_TRUE(Encode(picture, sink, image, 0x00));
+    ASSERT_NE(Fields(image), Fields(kSentinel));
+  }
   for (const Case& c : cases) {
     Picture picture(Noise(3, 2, 1));
     c.spoil(picture.info.bmiHeader);
     platform::MemorySink sink;
-    gif::GifImageDescriptor image{1, 2, 3, 4, 0x40};
-    EXPECT_FALSE(Encode(picture, sink, image)) << c.reason;
+    gif::GifImageDescriptor image = kSentinel;
+    EXPECT_FALSE(Encode(picture, sink, image, 0x00)) << c.reason;
     EXPECT_TRUE(sink.bytes().empty()) << c.reason;
-    EXPECT_EQ(image.Width, 3) << c.reason;
-    EXPECT_EQ(image.Flags, 0x40) << c.reason;
+    EXPECT_EQ(Fields(image), Fields(kSentinel)) << c.reason;
   }
 }
 
 TEST(EncoderRefusals, BuffersShorterThanTheHeaderSays) {
   Picture picture(Noise(5, 3, 2));
-  gif::GifImageDescriptor image{};
-  const gif::GifScreenDescriptor screen{0, 0, 0xF7, 0, 0};
+  gif::GifImageDescriptor image = kSentinel;
+  const gif::GifScreenDescriptor screen{0, 0, 0x00, 0, 0};
   platform::MemorySink sink;
   const auto record = gif::AsBytes(picture.info);
   // The pixel array must hold stride x height = 24 bytes, whatever biSizeImage claims.
@@ -71,8 +92,9 @@ TEST(EncoderRefusals, BuffersShorterThanTheHeaderSays) {
   EXPECT_FALSE(gif::EncodeGifImage(record.first(39), picture.pixels, sink, image, screen));
   // 256 palette entries (biClrUsed 0) must be there; 16 entries with biClrUsed 16.
   EXPECT_FALSE(gif::EncodeGifImage(record.first(40 + 1020), picture.pixels, sink, image, screen));
-  picture.info.bmiHeader.biClrUsed = 16;
   EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_EQ(Fields(image), Fields(kSentinel));
+  picture.info.bmiHeader.biClrUsed = 16;
   EXPECT_TRUE(gif::EncodeGifImage(record.first(40 + 64), picture.pixels, sink, image, screen));
 }
 
