@@ -19,6 +19,7 @@
 #include "bench/whole_file.h"
 #include "codec/gif_reader.h"
 #include "platform/byte_stream.h"
+#include "tests/support/giflib_decoder.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void DecodeOursFromFile(benchmark::State& state, const Input& input) {
 void DecodeGiflib(benchmark::State& state, const Input& input) {
   std::vector<std::uint8_t> pixels(input.pixels.size());
   for (auto _ : state) {
-    if (!bench::GiflibDecode(input.file, pixels)) state.SkipWithError("giflib failed");
+    if (!testing_support::DecodeWithGiflibInto(input.file, pixels)) state.SkipWithError("giflib failed");
     benchmark::DoNotOptimize(pixels.data());
   }
   CountPixels(state, input);
@@ -101,7 +102,7 @@ void EncodeGiflib(benchmark::State& state, const Input& input) {
 // Each rival must see the picture ours sees, or the figures compare different work.
 bool AgreeOnPixels(const Input& input) {
   std::vector<std::uint8_t> pixels(input.pixels.size());
-  return bench::GiflibDecode(input.file, pixels) && pixels == input.pixels &&
+  return testing_support::DecodeWithGiflibInto(input.file, pixels) && pixels == input.pixels &&
          bench::StbDecode(input.file) == input.pixel_count();
 }
 

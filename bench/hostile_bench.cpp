@@ -19,16 +19,16 @@
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "platform/file.h"
-#include "tests/hostile/hostile_gifs.h"
+#include "tests/support/hostile_gifs.h"
 
 namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 struct Input {
-  Input(std::string name_, std::function<hostile::Bytes()> make_) : name(std::move(name_)), make(std::move(make_)) {}
+  Input(std::string name_, std::function<testing_support::Bytes()> make_) : name(std::move(name_)), make(std::move(make_)) {}
   std::string name;
-  std::function<hostile::Bytes()> make;
+  std::function<testing_support::Bytes()> make;
   std::string path;
   std::size_t size = 0;
 };
@@ -83,24 +83,24 @@ int main(int argc, char** argv) {
 
   // Each shape at two sizes: a linear decoder shows the same ns_per_unit at both.
   static std::vector<Input> inputs = {
-      {"encoded_noise_1000x750", [] { return hostile::EncodedNoise(1000, 750); }},
-      {"encoded_noise_4000x3000", [] { return hostile::EncodedNoise(4000, 3000); }},
-      {"sub_block_chain_10MB_skipped", [] { return hostile::SkippedSubBlocks(10 * kMiB); }},
-      {"sub_block_chain_50MB_skipped", [] { return hostile::SkippedSubBlocks(50 * kMiB); }},
-      {"extension_chain_10MB", [] { return hostile::ExtensionChain(10 * kMiB); }},
-      {"extension_chain_50MB", [] { return hostile::ExtensionChain(50 * kMiB); }},
-      {"clear_codes_10MB", [] { return hostile::ClearCodeRun(10 * kMiB); }},
-      {"clear_codes_50MB", [] { return hostile::ClearCodeRun(50 * kMiB); }},
-      {"clear_and_root_codes_10MB", [] { return hostile::AlternatingClearAndRoot(10 * kMiB); }},
-      {"clear_and_root_codes_50MB", [] { return hostile::AlternatingClearAndRoot(50 * kMiB); }},
-      {"deepest_strings_2_tables", [] { return hostile::DeepestStrings(2, 4096, 3600); }},
-      {"deepest_strings_8_tables", [] { return hostile::DeepestStrings(8, 4096, 14400); }},
-      {"declared_65535x65535_refused", [] { return hostile::DeclaredSizeTinyStream(65535, 65535); }},
-      {"declared_8192x8192_tiny_stream", [] { return hostile::DeclaredSizeTinyStream(8192, 8192); }},
-      {"declared_32767x32767_tiny_stream", [] { return hostile::DeclaredSizeTinyStream(32767, 32767); }},
+      {"encoded_noise_1000x750", [] { return testing_support::EncodedNoise(1000, 750); }},
+      {"encoded_noise_4000x3000", [] { return testing_support::EncodedNoise(4000, 3000); }},
+      {"sub_block_chain_10MB_skipped", [] { return testing_support::SkippedSubBlocks(10 * kMiB); }},
+      {"sub_block_chain_50MB_skipped", [] { return testing_support::SkippedSubBlocks(50 * kMiB); }},
+      {"extension_chain_10MB", [] { return testing_support::ExtensionChain(10 * kMiB); }},
+      {"extension_chain_50MB", [] { return testing_support::ExtensionChain(50 * kMiB); }},
+      {"clear_codes_10MB", [] { return testing_support::ClearCodeRun(10 * kMiB); }},
+      {"clear_codes_50MB", [] { return testing_support::ClearCodeRun(50 * kMiB); }},
+      {"clear_and_root_codes_10MB", [] { return testing_support::AlternatingClearAndRoot(10 * kMiB); }},
+      {"clear_and_root_codes_50MB", [] { return testing_support::AlternatingClearAndRoot(50 * kMiB); }},
+      {"deepest_strings_2_tables", [] { return testing_support::DeepestStrings(2, 4096, 3600); }},
+      {"deepest_strings_8_tables", [] { return testing_support::DeepestStrings(8, 4096, 14400); }},
+      {"declared_65535x65535_refused", [] { return testing_support::DeclaredSizeTinyStream(65535, 65535); }},
+      {"declared_8192x8192_tiny_stream", [] { return testing_support::DeclaredSizeTinyStream(8192, 8192); }},
+      {"declared_32767x32767_tiny_stream", [] { return testing_support::DeclaredSizeTinyStream(32767, 32767); }},
   };
   for (Input& input : inputs) {
-    const hostile::Bytes bytes = input.make();
+    const testing_support::Bytes bytes = input.make();
     input.path = folder + "/" + input.name + ".gif";
     input.size = bytes.size();
     std::FILE* out = std::fopen(input.path.c_str(), "wb");

@@ -3,7 +3,7 @@
 // picture would be. Beside it the reduction plus the LZW encode, as Save GIF runs them, and
 // the lossless path for a picture that already has 256 colours.
 //
-// The photos' folder comes from LUMIKETT_SKIMAGE_DATA, else from asking Debian's python3.
+// The photos are found as the tests find them (tests/support/sample_photos.h).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -11,9 +11,6 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,38 +18,27 @@
 #include "codec/lzw_encoder.h"
 #include "platform/byte_stream.h"
 #include "quantiser/colour_quantiser.h"
+#include "tests/support/sample_photos.h"
 
 namespace {
 
-std::string SkimageDataFolder() {
-  if (const char* folder = std::getenv("LUMIKETT_SKIMAGE_DATA")) return folder;
-  std::string folder;
-  if (FILE* answer = popen("/usr/bin/python3 -c 'import skimage, os; "
-                           "print(os.path.join(os.path.dirname(skimage.__file__), \"data\"))' 2>/dev/null",
-                           "r")) {
-    std::array<char, 4096> line{};
-    if (std::fgets(line.data(), static_cast<int>(line.size()), answer)) folder = line.data();
-    pclose(answer);
-  }
-  while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
-  return folder;
-}
-
-constexpr const char* kNoPhotos =
-    "scikit-image's sample photos not found: install python3-skimage or set LUMIKETT_SKIMAGE_DATA";
+std::string missing_photos;  // what is missing when a photo is, for the skip message
 
 // Null when a photo is missing.
 QImage PhotoCollage(int width, int height) {
   // Two of the photos carry an sRGB profile libpng calls incorrect; its warning is noise here.
   QLoggingCategory::setFilterRules("qt.gui.imageio=false");
-  const std::string folder = SkimageDataFolder();
   const char* names[] = {"astronaut.png", "coffee.png", "chelsea.png", "motorcycle_left.png"};
   QImage collage(width, height, QImage::Format_RGB32);
   QPainter painter(&collage);
   const int tile_width = width / 2, tile_height = height / 2;
   for (int i = 0; i < 4; ++i) {
-    const QImage photo(QString::fromStdString(folder + "/" + names[i]));
-    if (photo.isNull()) return {};
+    const std::string path = testing_support::SamplePhotoPath(names[i], missing_photos);
+    const QImage photo(QString::fromStdString(path));
+    if (photo.isNull()) {
+      if (missing_photos.empty()) missing_photos = "Qt cannot read " + path;
+      return {};
+    }
     const QImage filled = photo.scaled(tile_width, tile_height, Qt::KeepAspectRatioByExpanding,
                                        Qt::SmoothTransformation);
     const QRect middle((filled.width() - tile_width) / 2, (filled.height() - tile_height) / 2, tile_width,
@@ -69,7 +55,7 @@ const QImage& Photo() {
 
 void Quantise(benchmark::State& state, const QImage& picture) {
   if (picture.isNull()) {
-    state.SkipWithError(kNoPhotos);
+    state.SkipWithError(missing_photos.c_str());
     return;
   }
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(picture.constBits());
@@ -90,7 +76,7 @@ BENCHMARK(BM_QuantisePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
   const QImage& photo = Photo();
   if (photo.isNull()) {
-    state.SkipWithError(kNoPhotos);
+    state.SkipWithError(missing_photos.c_str());
     return;
   }
   const int width = photo.width(), height = photo.height();

@@ -1,5 +1,6 @@
 // The peers our codec is measured against, each driven the way its own documentation
-// suggests, on the same bytes and into the same kind of buffer as ours.
+// suggests, on the same bytes and into the same kind of buffer as ours. giflib's decoding is
+// testing_support::DecodeWithGiflibInto, the reading the tests compare with.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,6 @@
 #include "bench/bench_inputs.h"
 
 namespace bench {
-
-// giflib: DGifGetLine, row by row in stored order, into the bottom-up padded buffer
-// `pixels` (stride × height bytes). False on any giflib error.
-bool GiflibDecode(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& pixels);
 
 // giflib: a whole GIF87a file of the input's indices, EGifPutLine per row in stored order
 // (interlaced when the input is). `rows` is a writable copy of the input's pixel array,

@@ -13,44 +13,15 @@
 #include <cstring>
 #include <vector>
 
-#include <gif_lib.h>
-
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "platform/byte_stream.h"
-#include "tests/support/giflib_memory.h"
+#include "tests/support/code_packer.h"
+#include "tests/support/giflib_decoder.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// ---- giflib's reading ---------------------------------------------------------------------
-
-// The one image's indices, top row first, de-interlaced; false if giflib gives up.
-bool GiflibIndices(const Bytes& file, Bytes& rows) {
-  testing_support::GiflibMemoryReader source{&file};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&source, testing_support::ReadGiflibMemory, &error);
-  if (gif == nullptr) return false;
-  GifRecordType record = UNDEFINED_RECORD_TYPE;
-  bool whole = DGifGetRecordType(gif, &record) != GIF_ERROR && record == IMAGE_DESC_RECORD_TYPE &&
-               DGifGetImageDesc(gif) != GIF_ERROR;
-  if (whole) {
-    const int width = gif->Image.Width;
-    const int height = gif->Image.Height;
-    rows.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-    const int passes = gif->Image.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes && whole; ++pass) {
-      const int step = gif->Image.Interlace ? steps[pass] : 1;
-      for (int y = gif->Image.Interlace ? starts[pass] : 0; y < height && whole; y += step) {
-        whole = DGifGetLine(gif, rows.data() + static_cast<std::size_t>(y) * width, width) != GIF_ERROR;
-      }
-    }
-  }
-  DGifCloseFile(gif, &error);
-  return whole;
-}
+using testing_support::Bytes;
 
 // ---- A legal stream from arbitrary bytes --------------------------------------------------
 
@@ -70,24 +41,6 @@ class Choices {
   std::size_t position_ = 0;
 };
 
-class BitPacker {
- public:
-  void Put(int code, int width) {
-    bits_ |= static_cast<std::uint32_t>(code) << count_;
-    count_ += width;
-    for (; count_ >= 8; count_ -= 8, bits_ >>= 8) bytes.push_back(static_cast<std::uint8_t>(bits_));
-  }
-  void Flush() {
-    if (count_ > 0) bytes.push_back(static_cast<std::uint8_t>(bits_));
-    count_ = 0;
-  }
-  Bytes bytes;
-
- private:
-  std::uint32_t bits_ = 0;
-  int count_ = 0;
-};
-
 // Codes as an encoder may legally send them, at the widths a decoder reads them, until the
 // strings cover `pixels`. The table is tracked as a decoder builds it: one entry per code
 // after the first of a table, none once 4096 codes exist.
@@ -96,7 +49,7 @@ Bytes LegalCodeStream(Choices& choices, int min_code_size, std::size_t pixels) {
   const int end = clear + 1;
   std::array<std::size_t, 4096> length{};  // string length of each code
   std::fill(length.begin(), length.begin() + clear, 1);
-  BitPacker packer;
+  testing_support::CodePacker packer;
   int width = min_code_size + 1;
   int next = end + 1;
   bool first = true;  // just after a clear code: a root must come
@@ -148,8 +101,7 @@ Bytes LegalCodeStream(Choices& choices, int min_code_size, std::size_t pixels) {
     previous = code;
   }
   packer.Put(end, width);
-  packer.Flush();
-  return std::move(packer.bytes);
+  return packer.Finish();
 }
 
 void Little16(Bytes& out, int value) {
@@ -183,17 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Little16(file, height);
   file.push_back(interlaced ? 0x40 : 0);
   file.push_back(static_cast<std::uint8_t>(min_code_size));
-  for (std::size_t at = 0; at < codes.size(); at += block) {
-    const std::size_t part = std::min(block, codes.size() - at);
-    file.push_back(static_cast<std::uint8_t>(part));
-    file.insert(file.end(), codes.begin() + static_cast<std::ptrdiff_t>(at),
-                codes.begin() + static_cast<std::ptrdiff_t>(at + part));
-  }
-  file.push_back(0);
+  const Bytes blocks = testing_support::SubBlocks(codes, block);
+  file.insert(file.end(), blocks.begin(), blocks.end());
   file.push_back(0x3B);
 
-  Bytes theirs;
-  if (!GiflibIndices(file, theirs)) std::abort();  // giflib reads every legal stream
+  const testing_support::GiflibImage theirs = testing_support::DecodeWithGiflib(file);
+  if (!theirs.ok) std::abort();  // giflib reads every legal stream
 
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   std::vector<std::uint8_t> pixels;
@@ -202,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t stride = static_cast<std::size_t>(gif::RowStride(width, 8));
   for (int y = 0; y < height; ++y) {
     if (std::memcmp(pixels.data() + static_cast<std::size_t>(height - 1 - y) * stride,
-                    theirs.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    theirs.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                     static_cast<std::size_t>(width)) != 0) {
       std::abort();
     }

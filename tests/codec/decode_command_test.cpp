@@ -82,7 +82,7 @@ TEST(DecodeCommand, FailuresLeaveOutAlone) {
 }
 
 int RunProgram(const std::string& arguments) {
-  const int status = std::system((std::string(LUMIKETT_BINARY_DIR) + "/lumikett " + arguments + " >/dev/null 2>&1").c_str());
+  const int status = std::system((testing_support::ProgramPath() + " " + arguments + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -18,13 +17,6 @@ struct Picture {
   Bytes pixels;
   explicit Picture(const Indices& indices) { testing_support::ToImageBuffer(indices, info, pixels); }
 };
-
-Indices Noise(int width, int height, unsigned seed, int values = 256) {
-  std::mt19937 random(seed);
-  Indices picture{width, height, Bytes(static_cast<std::size_t>(width) * height)};
-  for (std::uint8_t& p : picture.rows) p = static_cast<std::uint8_t>(random() % values);
-  return picture;
-}
 
 bool Encode(const Picture& picture, platform::MemorySink& sink, gif::GifImageDescriptor& image,
             std::uint8_t screen_flags = 0xF7, std::span<const std::uint8_t> pixels = {}) {
@@ -63,14 +55,14 @@ TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
   };
   // The sentinel must be one a success changes, or the test proves nothing.
   {
-    Picture picture(Noise(3, 2, 1));
+    Picture picture(RandomIndices(3, 2, 1));
     platform::MemorySink sink;
     gif::GifImageDescriptor image = kSentinel;
     ASSERT_TRUE(Encode(picture, sink, image, 0x00));
     ASSERT_NE(Fields(image), Fields(kSentinel));
   }
   for (const Case& c : cases) {
-    Picture picture(Noise(3, 2, 1));
+    Picture picture(RandomIndices(3, 2, 1));
     c.spoil(picture.info.bmiHeader);
     platform::MemorySink sink;
     gif::GifImageDescriptor image = kSentinel;
@@ -81,7 +73,7 @@ TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
 }
 
 TEST(EncoderRefusals, BuffersShorterThanTheHeaderSays) {
-  Picture picture(Noise(5, 3, 2));
+  Picture picture(RandomIndices(5, 3, 2));
   gif::GifImageDescriptor image = kSentinel;
   const gif::GifScreenDescriptor screen{0, 0, 0x00, 0, 0};
   platform::MemorySink sink;
@@ -112,7 +104,7 @@ TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
       {"the caller's sort bit and reserved bits are kept", 0x00, 0x38, 0xBF, true},
   };
   for (const Case& c : cases) {
-    Picture picture(Noise(4, 4, 3));
+    Picture picture(RandomIndices(4, 4, 3));
     picture.info.bmiHeader.biClrUsed = 2;  // entries past the count go out as 0, 0, 0
     platform::MemorySink sink;
     gif::GifImageDescriptor image{};
@@ -134,7 +126,7 @@ TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
 }
 
 TEST(Encoder, TakesTheFirst256EntriesOfAnOversizedPalette) {
-  Picture picture(Noise(4, 4, 4));
+  Picture picture(RandomIndices(4, 4, 4));
   platform::MemorySink full, oversized;
   gif::GifImageDescriptor image{};
   ASSERT_TRUE(Encode(picture, full, image, 0x00));
@@ -174,7 +166,7 @@ TEST(Encoder, FillsEverySubBlockButTheLast) {
   for (const auto& [length, sizes] : wanted) {
     bool found = false;
     for (int width = 1; width < 1000 && !found; ++width) {
-      const Bytes part = EncodeImagePart(Noise(width, 1, 5));
+      const Bytes part = EncodeImagePart(RandomIndices(width, 1, 5));
       std::size_t stream = 0;
       const std::vector<std::size_t> got = SubBlockSizes(part);
       for (std::size_t s : got) stream += s;
@@ -234,7 +226,7 @@ Schedule ReadSchedule(const Bytes& part) {
 }
 
 TEST(Encoder, ClearsTheTableEvery3839Codes) {
-  const Schedule schedule = ReadSchedule(EncodeImagePart(Noise(300, 100, 6)));
+  const Schedule schedule = ReadSchedule(EncodeImagePart(RandomIndices(300, 100, 6)));
   ASSERT_GE(schedule.codes_between_clears.size(), 3u);
   for (int count : schedule.codes_between_clears) EXPECT_EQ(count, 3839);
   EXPECT_EQ(schedule.clear_widths[0], 9);

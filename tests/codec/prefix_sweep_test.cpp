@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "tests/codec/test_helpers.h"
 #include "tests/support/corpus.h"
+#include "tests/support/row_order.h"
 
 namespace codec_tests {
 namespace {
@@ -25,15 +25,8 @@ std::size_t FirstImageSeparator(const Bytes& file) {
 
 // The pixels in the order the file stores them.
 Bytes InWalkOrder(const Indices& picture, bool interlaced) {
-  std::vector<int> rows;
-  const int starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass) {
-    for (int y = interlaced ? starts[pass] : 0; y < picture.height; y += interlaced ? steps[pass] : 1) {
-      rows.push_back(y);
-    }
-  }
   Bytes walk;
-  for (int y : rows) {
+  for (int y : testing_support::StoredRowOrder(picture.height, interlaced)) {
     walk.insert(walk.end(), picture.rows.begin() + static_cast<std::ptrdiff_t>(y) * picture.width,
                 picture.rows.begin() + static_cast<std::ptrdiff_t>(y + 1) * picture.width);
   }
@@ -77,9 +70,7 @@ TEST(PrefixSweep, CorpusFiles) {
 }
 
 TEST(PrefixSweep, OurOwnFiles) {
-  std::mt19937 random(5);
-  Indices picture{61, 40, Bytes(61 * 40)};
-  for (std::uint8_t& p : picture.rows) p = static_cast<std::uint8_t>(random() % 40);
+  const Indices picture = RandomIndices(61, 40, 5, 40);
   SweepPrefixes(testing_support::EncodeToGifFile(picture), "61x40");
   SweepPrefixes(testing_support::EncodeToGifFile(picture, true), "61x40 interlaced");
 }

@@ -1,6 +1,7 @@
 #include "tests/codec/test_helpers.h"
 
 #include <cstdio>
+#include <random>
 
 #include "codec/gif_reader.h"
 #include "codec/lzw_decoder.h"
@@ -83,6 +84,13 @@ Bytes RootCodeImageData(const std::vector<int>& roots, int min_code_size, bool c
 
 Indices MakePicture(int width, int height, const std::vector<std::uint8_t>& rows) {
   return Indices{width, height, rows};
+}
+
+Indices RandomIndices(int width, int height, unsigned seed, int values) {
+  std::mt19937 random(seed);
+  Indices picture{width, height, Bytes(static_cast<std::size_t>(width) * height)};
+  for (std::uint8_t& p : picture.rows) p = static_cast<std::uint8_t>(random() % values);
+  return picture;
 }
 
 std::string Hex(const Bytes& bytes) {

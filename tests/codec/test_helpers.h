@@ -45,6 +45,8 @@ Bytes RootCodeImageData(const std::vector<int>& roots, int min_code_size = 8, bo
 
 // Picture helpers.
 Indices MakePicture(int width, int height, const std::vector<std::uint8_t>& rows);
+// Every pixel drawn at random from 0..values-1, the same for the same seed.
+Indices RandomIndices(int width, int height, unsigned seed, int values = 256);
 std::string Hex(const Bytes& bytes);
 
 }  // namespace codec_tests

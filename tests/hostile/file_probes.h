@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/hostile/hostile_gifs.h"
+#include "tests/support/hostile_gifs.h"
 
 namespace hostile {
+
+using testing_support::Bytes;
 
 struct Read {
   bool ok = false;

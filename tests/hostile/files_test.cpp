@@ -20,15 +20,23 @@
 #include "codec/gif_records.h"
 #include "codec/image_buffer.h"
 #include "platform/file.h"
-#include "tests/hostile/child_process.h"
 #include "tests/hostile/file_probes.h"
-#include "tests/hostile/hostile_gifs.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
+#include "tests/support/hostile_gifs.h"
 
 namespace hostile {
 namespace {
 
+using testing_support::BecomeNobody;
+using testing_support::Bytes;
+using testing_support::ChildResult;
+using testing_support::DeclaredSizeTinyStream;
+using testing_support::EncodedNoise;
+using testing_support::Peer;
+using testing_support::RunInChild;
+using testing_support::RunningAsRoot;
 using testing_support::TemporaryFolder;
 
 void MakeSocket(const std::string& path) {

@@ -9,12 +9,24 @@
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "platform/byte_stream.h"
-#include "tests/hostile/counting_allocator.h"
-#include "tests/hostile/hostile_gifs.h"
 #include "tests/support/corpus.h"
+#include "tests/support/counting_allocator.h"
+#include "tests/support/hostile_gifs.h"
 
 namespace hostile {
 namespace {
+
+using testing_support::AlternatingClearAndRoot;
+using testing_support::Bytes;
+using testing_support::ClearCodeRun;
+using testing_support::DeclaredSizeTinyStream;
+using testing_support::DeepestStrings;
+using testing_support::EncodedNoise;
+using testing_support::ExtensionChain;
+using testing_support::HeapLive;
+using testing_support::HeapPeak;
+using testing_support::ResetHeapPeak;
+using testing_support::SkippedSubBlocks;
 
 constexpr std::size_t kWorkingSet = 64 * 1024;
 constexpr std::size_t kMiB = std::size_t{1} << 20;

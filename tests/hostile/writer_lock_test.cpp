@@ -11,12 +11,15 @@
 
 #include "codec/gif_writer.h"
 #include "platform/qt_picture.h"
-#include "tests/hostile/child_process.h"
 #include "tests/hostile/file_probes.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 
 namespace hostile {
 namespace {
+
+using testing_support::ChildResult;
+using testing_support::Peer;
 
 constexpr int kNewWidth = 3000;  // large enough that encoding takes a while to catch
 

@@ -55,7 +55,7 @@ TEST(EncodeCommand, PicturesOfAtMost256ColoursKeepEveryColour) {
     SCOPED_TRACE(c.name);
     Save(c.picture, folder.File(c.name));
     ASSERT_EQ(Encode(folder.File(c.name), folder.File("out.gif")), 0);
-    const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+    const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));
     ASSERT_TRUE(decoded.ok);
     ASSERT_EQ(decoded.width, c.picture.width());
     ASSERT_EQ(decoded.height, c.picture.height());
@@ -70,7 +70,7 @@ TEST(EncodeCommand, APalettisedPngKeepsItsPaletteOrderAndIndices) {
   TemporaryFolder folder;
   Save(picture, folder.File("in.png"));
   ASSERT_EQ(Encode(folder.File("in.png"), folder.File("out.gif")), 0);
-  const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+  const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));
   ASSERT_TRUE(decoded.ok);
   const QImage read_back(QString::fromStdString(folder.File("in.png")));
   ASSERT_EQ(read_back.format(), QImage::Format_Indexed8);
@@ -85,7 +85,7 @@ TEST(EncodeCommand, APhotographIsReducedToAFullPalette) {
   TemporaryFolder folder;
   Save(photo, folder.File("photo.jpg"));
   ASSERT_EQ(Encode(folder.File("photo.jpg"), folder.File("out.gif")), 0);
-  const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+  const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.width, 64);
   EXPECT_EQ(decoded.table.size(), 256u);
@@ -103,7 +103,7 @@ TEST(EncodeCommand, AnIconIsSavedAsTheViewWouldShowIt) {
   EXPECT_EQ(picture.type(), platform::PictureType::kIcon);
   EXPECT_FALSE(gif::WriteGifFile(picture, folder.File("direct.gif")));
   ASSERT_EQ(Encode(folder.File("in.ico"), folder.File("out.gif")), 0);
-  const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+  const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(Colours(decoded), Colours(icon));
 }
@@ -135,7 +135,7 @@ TEST(EncodeCommand, FailuresAreOneLineAndLeaveOutAlone) {
 }
 
 int RunProgram(const std::string& arguments) {
-  const std::string command = std::string(LUMIKETT_BINARY_DIR) + "/lumikett " + arguments + " >/dev/null 2>&1";
+  const std::string command = testing_support::ProgramPath() + " " + arguments + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -144,7 +144,7 @@ TEST(EncodeCommand, TheProgramsExitStatus) {
   TemporaryFolder folder;
   Save(IndexedImage(2, 2, {qRgb(9, 9, 9), qRgb(0, 0, 0)}, [](int x, int) { return x; }), folder.File("in.png"));
   EXPECT_EQ(RunProgram("encode '" + folder.File("in.png") + "' '" + folder.File("out.gif") + "'"), 0);
-  EXPECT_TRUE(DecodeWithGiflib(folder.File("out.gif")).ok);
+  EXPECT_TRUE(DecodeFileWithGiflib(folder.File("out.gif")).ok);
   EXPECT_EQ(RunProgram("encode '" + folder.File("missing.png") + "' '" + folder.File("x.gif") + "'"), 1);
   EXPECT_FALSE(FileExists(folder.File("x.gif")));
   EXPECT_EQ(RunProgram("encode only-one-argument"), 2);

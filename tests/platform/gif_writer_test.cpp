@@ -66,7 +66,7 @@ TEST(GifWriter, WritesTheFramingAroundOneImage) {
   EXPECT_EQ(file.back(), 0x3B);
 
   // And the peer reads back the same picture.
-  const GiflibImage decoded = DecodeWithGiflib(path);
+  const GiflibImage decoded = DecodeFileWithGiflib(path);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(Colours(decoded), Colours(picture));
 }
@@ -106,7 +106,7 @@ TEST(GifWriter, EveryDepthSavesWithoutLossWithinTwoHundredFiftySixColours) {
     const Bytes file = ReadFileBytes(path);
     EXPECT_EQ(file[10], 0xF7);
     EXPECT_EQ(file[791], 8);
-    const GiflibImage decoded = DecodeWithGiflib(path);
+    const GiflibImage decoded = DecodeFileWithGiflib(path);
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.table.size(), 256u);
     EXPECT_EQ(Colours(decoded), Colours(c.picture));
@@ -120,7 +120,7 @@ TEST(GifWriter, APalettisedPictureKeepsItsPaletteOrderAndIndices) {
   const QImage picture = IndexedImage(50, 10, table, [](int x, int y) { return (x * 13 + y) % 35; });
   TemporaryFolder folder;
   ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("p.gif")));
-  const GiflibImage decoded = DecodeWithGiflib(folder.File("p.gif"));
+  const GiflibImage decoded = DecodeFileWithGiflib(folder.File("p.gif"));
   ASSERT_TRUE(decoded.ok);
   for (int i = 0; i < 256; ++i) {
     EXPECT_EQ(decoded.table[i], i < table.size() ? table[i] : qRgb(0, 0, 0)) << "entry " << i;
@@ -173,7 +173,7 @@ TEST(GifWriter, TheLargestPictureTheFieldsHoldIsWritten) {
   const Bytes file = ReadFileBytes(folder.File("wide.gif"));
   EXPECT_EQ(Little16(file, 6), 65535);
   EXPECT_EQ(Little16(file, 786), 65535);
-  const GiflibImage decoded = DecodeWithGiflib(folder.File("wide.gif"));
+  const GiflibImage decoded = DecodeFileWithGiflib(folder.File("wide.gif"));
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(Colours(decoded), Colours(wide));
 }

@@ -1,7 +1,5 @@
 #include "tests/platform/platform_test_support.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -35,30 +33,6 @@ QImage ColourfulImage(int width, int height, const QList<QRgb>& colours, unsigne
     for (int x = 0; x < width; ++x) row[x] = colours[static_cast<qsizetype>(random() % colours.size())];
   }
   return image;
-}
-
-GiflibImage DecodeWithGiflib(const std::string& path) {
-  GiflibImage result;
-  int error = 0;
-  GifFileType* file = DGifOpenFileName(path.c_str(), &error);
-  if (file == nullptr) return result;
-  if (DGifSlurp(file) == GIF_OK && file->ImageCount >= 1) {
-    const SavedImage& image = file->SavedImages[0];
-    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : file->SColorMap;
-    result.width = image.ImageDesc.Width;
-    result.height = image.ImageDesc.Height;
-    if (map != nullptr) {
-      for (int i = 0; i < map->ColorCount; ++i) {
-        result.table.push_back(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-      }
-    }
-    result.indices.assign(image.RasterBits, image.RasterBits + static_cast<std::size_t>(result.width) * result.height);
-    result.ok = !result.table.empty() &&
-                std::all_of(result.indices.begin(), result.indices.end(),
-                            [&](std::uint8_t i) { return i < result.table.size(); });
-  }
-  DGifCloseFile(file, &error);
-  return result;
 }
 
 std::vector<QRgb> Colours(const QImage& image) {

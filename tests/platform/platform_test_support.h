@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/gif_builder.h"
+#include "tests/support/giflib_decoder.h"
 
 namespace platform_tests {
 
@@ -23,16 +24,9 @@ QList<QRgb> DistinctColours(int count, unsigned seed = 1);
 // A true-colour picture whose pixels are drawn from `colours` at random.
 QImage ColourfulImage(int width, int height, const QList<QRgb>& colours, unsigned seed = 1);
 
-// A GIF as giflib decodes it: the first image, its colour table, its pixels top row first.
-struct GiflibImage {
-  bool ok = false;
-  int width = 0;
-  int height = 0;
-  std::vector<QRgb> table;
-  std::vector<std::uint8_t> indices;
-  QRgb At(int x, int y) const { return table[indices[static_cast<std::size_t>(y) * width + x]]; }
-};
-GiflibImage DecodeWithGiflib(const std::string& path);
+// A saved GIF read back by giflib; its table entries are QRgb values.
+using testing_support::DecodeFileWithGiflib;
+using testing_support::GiflibImage;
 
 // The colour at every pixel, opaque, top row first.
 std::vector<QRgb> Colours(const QImage& image);

@@ -9,6 +9,7 @@
 #include "app/encode_command.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/sample_photos.h"
 
 namespace platform_tests {
 namespace {
@@ -26,8 +27,6 @@ double Psnr(const std::vector<QRgb>& want, const std::vector<QRgb>& got) {
 }
 
 TEST(SaveQuality, PhotographsKeepTheirColoursClosely) {
-  const std::string data = LUMIKETT_SAMPLE_PHOTOS_DIR;
-  ASSERT_FALSE(data.empty()) << "scikit-image's sample photographs were not found (python3-skimage)";
   struct Case {
     const char* name;
     double floor_db;
@@ -37,10 +36,12 @@ TEST(SaveQuality, PhotographsKeepTheirColoursClosely) {
   testing_support::TemporaryFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string source = data + "/" + c.name;
+    std::string missing;
+    const std::string source = testing_support::SamplePhotoPath(c.name, missing);
+    ASSERT_EQ(missing, "");
     std::ostringstream errors;
     ASSERT_EQ(app::RunEncodeCommand(source, folder.File("out.gif"), errors), 0) << errors.str();
-    const GiflibImage decoded = DecodeWithGiflib(folder.File("out.gif"));
+    const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));
     ASSERT_TRUE(decoded.ok);
     const double psnr = Psnr(Colours(QImage(QString::fromStdString(source))), Colours(decoded));
     std::cout << c.name << ": " << psnr << " dB\n";

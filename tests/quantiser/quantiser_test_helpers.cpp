@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "quantiser/steps.h"
+#include "tests/support/sample_photos.h"
 
 namespace quantiser_tests {
 
@@ -127,16 +128,11 @@ std::string ShapeProblem(const Picture& picture, const quantiser::QuantisedImage
 }
 
 Picture LoadSamplePhoto(const std::string& name, std::string& error) {
-  const std::string folder = LUMIKETT_SKIMAGE_DATA;
-  if (folder.empty()) {
-    error = "scikit-image was not found when the build was configured; install python3-skimage "
-            "(tools/install-deps.sh test) and configure again";
-    return {};
-  }
-  const std::string path = folder + "/" + name;
+  const std::string path = testing_support::SamplePhotoPath(name, error);
+  if (path.empty()) return {};
   const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) {
-    error = "cannot load " + path + "; python3-skimage ships it (tools/install-deps.sh test)";
+    error = "Qt cannot read " + path;
     return {};
   }
   Picture picture(image.width(), image.height());

@@ -12,6 +12,8 @@ namespace testing_support {
 // ../shared beside the checkout, as the build found it.
 std::string SharedDir();
 std::string CorpusDir();
+// The lumikett program of this build, for the tests that run it whole.
+std::string ProgramPath();
 
 // One line of expected.tsv: what a correct reader yields for a corpus file.
 struct ExpectedRow {

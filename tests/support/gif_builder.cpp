@@ -9,35 +9,6 @@
 
 namespace testing_support {
 
-Bytes PackCodes(const std::vector<Code>& codes) {
-  Bytes out;
-  std::uint32_t buffer = 0;
-  int count = 0;
-  for (const Code& code : codes) {
-    buffer |= static_cast<std::uint32_t>(code.value) << count;
-    count += code.width;
-    while (count >= 8) {
-      out.push_back(static_cast<std::uint8_t>(buffer));
-      buffer >>= 8;
-      count -= 8;
-    }
-  }
-  if (count > 0) out.push_back(static_cast<std::uint8_t>(buffer));
-  return out;
-}
-
-Bytes SubBlocks(std::span<const std::uint8_t> data, std::size_t block_size) {
-  Bytes out;
-  for (std::size_t at = 0; at < data.size(); at += block_size) {
-    const std::size_t size = std::min(block_size, data.size() - at);
-    out.push_back(static_cast<std::uint8_t>(size));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-               data.begin() + static_cast<std::ptrdiff_t>(at + size));
-  }
-  out.push_back(0);
-  return out;
-}
-
 GifBuilder& GifBuilder::Header(const std::string& six_letters) {
   bytes_.insert(bytes_.end(), six_letters.begin(), six_letters.end());
   return *this;

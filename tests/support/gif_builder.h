@@ -1,5 +1,4 @@
-// Building GIF bytes by hand for tests: LZW codes packed at chosen widths, sub-blocks, and
-// whole files block by block.
+// Building GIF files by hand for tests, block by block, and pictures of palette indices.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +7,9 @@
 #include <vector>
 
 #include "codec/image_buffer.h"
+#include "tests/support/code_packer.h"
 
 namespace testing_support {
-
-using Bytes = std::vector<std::uint8_t>;
-
-struct Code {
-  int value;
-  int width;  // bits
-};
-
-// Packs codes least significant bit first, as GIF does; the last byte is zero-padded.
-Bytes PackCodes(const std::vector<Code>& codes);
-
-// Cuts `data` into sub-blocks of at most `block_size` bytes and adds the terminator.
-Bytes SubBlocks(std::span<const std::uint8_t> data, std::size_t block_size = 255);
 
 class GifBuilder {
  public:

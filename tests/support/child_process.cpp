@@ -1,4 +1,4 @@
-#include "tests/hostile/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <chrono>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hostile {
+namespace testing_support {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -96,4 +96,4 @@ bool BecomeNobody() {
          ::geteuid() == kNobody;
 }
 
-}  // namespace hostile
+}  // namespace testing_support

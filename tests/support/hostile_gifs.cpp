@@ -1,4 +1,4 @@
-#include "tests/hostile/hostile_gifs.h"
+#include "tests/support/hostile_gifs.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,8 +7,9 @@
 #include "codec/image_buffer.h"
 #include "codec/lzw_encoder.h"
 #include "platform/byte_stream.h"
+#include "tests/support/code_packer.h"
 
-namespace hostile {
+namespace testing_support {
 namespace {
 
 constexpr int kClearCode = 256;  // every stream here uses minimum code size 8
@@ -30,48 +31,12 @@ void ImageDescriptor(Bytes& out, std::uint16_t width, std::uint16_t height) {
   out.push_back(0);
 }
 
-// Cuts a code stream into full sub-blocks, then the terminator.
-void SubBlocks(Bytes& out, const Bytes& data) {
-  for (std::size_t at = 0; at < data.size(); at += 255) {
-    const std::size_t size = std::min<std::size_t>(255, data.size() - at);
-    out.push_back(static_cast<std::uint8_t>(size));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-               data.begin() + static_cast<std::ptrdiff_t>(at + size));
-  }
-  out.push_back(0);
-}
-
-// Packs codes least significant bit first.
-class CodePacker {
- public:
-  void Put(int code, int width) {
-    bits_ |= static_cast<std::uint64_t>(code) << count_;
-    count_ += width;
-    while (count_ >= 8) {
-      bytes_.push_back(static_cast<std::uint8_t>(bits_));
-      bits_ >>= 8;
-      count_ -= 8;
-    }
-  }
-  Bytes Finish() {
-    if (count_ > 0) bytes_.push_back(static_cast<std::uint8_t>(bits_));
-    count_ = 0;
-    bits_ = 0;
-    return std::move(bytes_);
-  }
-  std::size_t size() const { return bytes_.size(); }
-
- private:
-  Bytes bytes_;
-  std::uint64_t bits_ = 0;
-  int count_ = 0;
-};
-
 Bytes ImageFile(std::uint16_t width, std::uint16_t height, const Bytes& codes) {
   Bytes out = Start();
   ImageDescriptor(out, width, height);
   out.push_back(8);
-  SubBlocks(out, codes);
+  const Bytes blocks = SubBlocks(codes);
+  out.insert(out.end(), blocks.begin(), blocks.end());
   out.push_back(0x3B);
   return out;
 }
@@ -165,4 +130,4 @@ Bytes DeepestStrings(int tables, std::uint16_t width, std::uint16_t height) {
   return ImageFile(width, height, codes.Finish());
 }
 
-}  // namespace hostile
+}  // namespace testing_support

@@ -1,10 +1,10 @@
-#include "tests/hostile/counting_allocator.h"
+#include "tests/support/counting_allocator.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace hostile {
+namespace testing_support {
 namespace {
 
 std::atomic<std::size_t> live{0};
@@ -48,16 +48,16 @@ void ResetHeapPeak() { peak.store(live.load()); }
 std::size_t HeapLive() { return live.load(); }
 std::size_t HeapPeak() { return peak.load(); }
 
-}  // namespace hostile
+}  // namespace testing_support
 
-using hostile::AllocateOrThrow;
-using hostile::Release;
-using hostile::kPlain;
+using testing_support::AllocateOrThrow;
+using testing_support::Release;
+using testing_support::kPlain;
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, kPlain); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size, kPlain); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return hostile::Allocate(size == 0 ? 1 : size, kPlain); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return hostile::Allocate(size == 0 ? 1 : size, kPlain); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return testing_support::Allocate(size == 0 ? 1 : size, kPlain); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return testing_support::Allocate(size == 0 ? 1 : size, kPlain); }
 void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
 void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
 void operator delete(void* p) noexcept { Release(p, kPlain); }

@@ -1,16 +1,14 @@
 // Whole GIF files shaped to cost a decoder as much as possible for their size: long chains,
 // endless extensions, runs of clear codes, the longest strings LZW allows, and pictures that
-// declare far more pixels than their data holds. Shared by the hostile tests and benchmark,
-// so it depends on the codec alone.
+// declare far more pixels than their data holds. For the hostile tests and benchmark.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-namespace hostile {
+#include "tests/support/code_packer.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace testing_support {
 
 // width x height of noise, encoded by our own encoder: a large file a reader must accept.
 Bytes EncodedNoise(int width, int height, std::uint32_t seed = 1);
@@ -36,4 +34,4 @@ Bytes ExtensionChain(std::size_t bytes);
 // width x height; decoding stops once it is full.
 Bytes DeepestStrings(int tables, std::uint16_t width, std::uint16_t height);
 
-}  // namespace hostile
+}  // namespace testing_support

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace hostile {
+namespace testing_support {
 
 struct ChildResult {
   bool finished = false;  // false: still running at the deadline, so it was killed
@@ -44,4 +44,4 @@ bool RunningAsRoot();
 // Drops to the unprivileged user `nobody` (65534); false if that fails.
 bool BecomeNobody();
 
-}  // namespace hostile
+}  // namespace testing_support
