@@ -1,14 +1,22 @@
-// Every file of the shared corpus, through the decode command exactly as a user runs it,
-// against what a correct reader yields (expected.tsv). The corpus holds real-world files
-// and fuzzer-made, deliberately damaged ones: all of them run under the sanitizers.
+// Every file of the shared corpus through ReadGifFile, from disk, against what a correct
+// reader yields (expected.tsv). The corpus holds real-world files and fuzzer-made,
+// deliberately damaged ones: all of them run under the sanitizers.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <sstream>
+#include <cctype>
+#include <ostream>
 
-#include "app/decode_command.h"
+#include "codec/gif_reader.h"
+#include "codec/image_buffer.h"
 #include "tests/support/corpus.h"
 #include "tests/support/sha256.h"
+
+namespace testing_support {
+
+// The row's file, rather than its bytes, in gtest's messages.
+void PrintTo(const ExpectedRow& row, std::ostream* out) { *out << row.path; }
+
+}  // namespace testing_support
 
 namespace {
 
@@ -16,32 +24,16 @@ using testing_support::ExpectedRow;
 
 class Corpus : public ::testing::TestWithParam<ExpectedRow> {};
 
-std::int32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  std::int32_t value;
-  std::memcpy(&value, bytes.data() + at, 4);
-  return value;
-}
-
-TEST_P(Corpus, DecodeAgreesWithTheExpectedRow) {
+TEST_P(Corpus, ReaderAgreesWithTheExpectedRow) {
   const ExpectedRow& row = GetParam();
-  testing_support::TemporaryFolder folder;
-  const std::string out = folder.File("out.bmp");
-  std::ostringstream errors;
-  const int status = app::RunDecodeCommand(testing_support::CorpusDir() + "/" + row.path, out, errors);
-  if (!row.ok) {
-    EXPECT_EQ(status, 1);
-    EXPECT_FALSE(testing_support::FileExists(out));
-    return;
-  }
-  ASSERT_EQ(status, 0) << errors.str();
-  const std::vector<std::uint8_t> bmp = testing_support::ReadFileBytes(out);
-  ASSERT_GE(bmp.size(), 14u + 1064u);
-  gif::BitmapInfo info;
-  std::memcpy(&info, bmp.data() + 14, sizeof info);
+  // As Load GIF starts: a zeroed 256-entry palette for the file's tables to overlay.
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  std::vector<std::uint8_t> pixels;
+  const bool ok = gif::ReadGifFile(testing_support::CorpusDir() + "/" + row.path, gif::AsBytes(info), pixels);
+  ASSERT_EQ(ok, row.ok);
+  if (!ok) return;
   EXPECT_EQ(info.bmiHeader.biWidth, row.width);
   EXPECT_EQ(info.bmiHeader.biHeight, row.height);
-  EXPECT_EQ(Little32(bmp, 10), 1078);
-  const std::vector<std::uint8_t> pixels(bmp.begin() + 1078, bmp.end());
   ASSERT_EQ(pixels.size(), info.bmiHeader.biSizeImage);
   EXPECT_EQ(testing_support::Sha256Hex(testing_support::TopDownRows(info, pixels)), row.index_sha256);
   EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row.palette_sha256);

@@ -1,7 +1,6 @@
 #include "tests/platform/platform_test_support.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <random>
 
 namespace platform_tests {
@@ -51,13 +50,6 @@ std::vector<QRgb> Colours(const GiflibImage& image) {
     for (int x = 0; x < image.width; ++x) colours.push_back(image.At(x, y));
   }
   return colours;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace platform_tests

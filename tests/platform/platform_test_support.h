@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/giflib_decoder.h"
 
@@ -32,7 +33,6 @@ using testing_support::GiflibImage;
 std::vector<QRgb> Colours(const QImage& image);
 std::vector<QRgb> Colours(const GiflibImage& image);
 
-// Names in a folder, sorted; hidden files included (temporary files are hidden).
-std::vector<std::string> FolderEntries(const std::string& folder);
+using testing_support::FolderEntries;
 
 }  // namespace platform_tests

@@ -30,6 +30,8 @@ std::vector<ExpectedRow> ReadExpected();
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool FileExists(const std::string& path);
+// Names in a folder, sorted; hidden ones included (temporary files are hidden).
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // The picture rows of an image buffer, top row first, without padding.
 std::vector<std::uint8_t> TopDownRows(const gif::BitmapInfo& info, const std::vector<std::uint8_t>& pixels);

@@ -1,12 +1,8 @@
-// `lumikett encode`: pictures Qt reads come out as GIFs giflib decodes to the same colours,
-// and every failure is one line with OUT left alone.
+// `lumikett encode`: pictures Qt reads come out as GIFs giflib decodes to the same colours.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <QImageWriter>
 
-#include <algorithm>
 #include <sstream>
 
 #include "app/encode_command.h"
@@ -15,13 +11,15 @@
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
 
-namespace platform_tests {
 namespace {
 
-using testing_support::FileExists;
-using testing_support::ReadFileBytes;
+using platform_tests::ColourfulImage;
+using platform_tests::Colours;
+using platform_tests::DecodeFileWithGiflib;
+using platform_tests::DistinctColours;
+using platform_tests::GiflibImage;
+using platform_tests::IndexedImage;
 using testing_support::TemporaryFolder;
-using testing_support::WriteFileBytes;
 
 void Save(const QImage& image, const std::string& path) {
   QImageWriter writer(QString::fromStdString(path));
@@ -108,47 +106,4 @@ TEST(EncodeCommand, AnIconIsSavedAsTheViewWouldShowIt) {
   EXPECT_EQ(Colours(decoded), Colours(icon));
 }
 
-TEST(EncodeCommand, FailuresAreOneLineAndLeaveOutAlone) {
-  TemporaryFolder folder;
-  Save(IndexedImage(3, 3, {qRgb(1, 2, 3)}, [](int, int) { return 0; }), folder.File("good.png"));
-  WriteFileBytes(folder.File("text.png"), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
-  WriteFileBytes(folder.File("old.gif"), {'o', 'l', 'd'});
-  struct Case {
-    const char* reason;
-    std::string input, output, message;
-  };
-  const Case cases[] = {
-      {"a missing IN", "missing.png", "old.gif", "cannot read"},
-      {"IN is not a picture", "text.png", "old.gif", "cannot read"},
-      {"IN is not a picture, no OUT yet", "text.png", "new.gif", "cannot read"},
-      {"OUT in a missing folder", "good.png", "no/such/out.gif", "cannot write"},
-      {"OUT is a folder", "good.png", ".", "cannot write"},
-  };
-  for (const Case& c : cases) {
-    std::string message;
-    EXPECT_EQ(Encode(folder.File(c.input), folder.File(c.output), &message), 1) << c.reason;
-    EXPECT_NE(message.find(c.message), std::string::npos) << c.reason << ": " << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.reason << ": " << message;
-  }
-  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"good.png", "old.gif", "text.png"}));
-}
-
-int RunProgram(const std::string& arguments) {
-  const std::string command = testing_support::ProgramPath() + " " + arguments + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(EncodeCommand, TheProgramsExitStatus) {
-  TemporaryFolder folder;
-  Save(IndexedImage(2, 2, {qRgb(9, 9, 9), qRgb(0, 0, 0)}, [](int x, int) { return x; }), folder.File("in.png"));
-  EXPECT_EQ(RunProgram("encode '" + folder.File("in.png") + "' '" + folder.File("out.gif") + "'"), 0);
-  EXPECT_TRUE(DecodeFileWithGiflib(folder.File("out.gif")).ok);
-  EXPECT_EQ(RunProgram("encode '" + folder.File("missing.png") + "' '" + folder.File("x.gif") + "'"), 1);
-  EXPECT_FALSE(FileExists(folder.File("x.gif")));
-  EXPECT_EQ(RunProgram("encode only-one-argument"), 2);
-}
-
 }  // namespace
-}  // namespace platform_tests

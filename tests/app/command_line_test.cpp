@@ -1,0 +1,102 @@
+// What both commands share: a failure is one line on standard error and leaves OUT as it was,
+// and the program's exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/decode_command.h"
+#include "app/encode_command.h"
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/support/giflib_decoder.h"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::FileExists;
+using testing_support::FolderEntries;
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteFileBytes;
+
+using Command = int (*)(const std::string&, const std::string&, std::ostream&);
+
+TEST(CommandLine, FailuresAreOneLineAndLeaveOutAlone) {
+  TemporaryFolder folder;
+  const Bytes good_gif = testing_support::EncodeToGifFile({1, 1, {0}});
+  WriteFileBytes(folder.File("good.gif"), good_gif);
+  WriteFileBytes(folder.File("not.gif"), {'G', 'I', 'F', '8', '8', 'a', 0, 0});
+  WriteFileBytes(folder.File("text.png"), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+  WriteFileBytes(folder.File("old.bmp"), {'o', 'l', 'd'});
+  WriteFileBytes(folder.File("old.gif"), {'o', 'l', 'd'});
+  struct Case {
+    const char* reason;
+    Command command;
+    std::string input, output, message;
+  };
+  const Case cases[] = {
+      {"decode: not a GIF, no OUT yet", app::RunDecodeCommand, "not.gif", "new.bmp", "cannot read"},
+      {"decode: not a GIF, an old OUT", app::RunDecodeCommand, "not.gif", "old.bmp", "cannot read"},
+      {"decode: a missing IN", app::RunDecodeCommand, "missing.gif", "old.bmp", "cannot read"},
+      {"decode: OUT in a missing folder", app::RunDecodeCommand, "good.gif", "no/such/out.bmp", "cannot write"},
+      {"decode: OUT is a folder", app::RunDecodeCommand, "good.gif", ".", "cannot write"},
+      {"encode: a missing IN", app::RunEncodeCommand, "missing.png", "old.gif", "cannot read"},
+      {"encode: IN is not a picture", app::RunEncodeCommand, "text.png", "old.gif", "cannot read"},
+      {"encode: IN is not a picture, no OUT yet", app::RunEncodeCommand, "text.png", "new.gif", "cannot read"},
+      {"encode: OUT in a missing folder", app::RunEncodeCommand, "good.gif", "no/such/out.gif", "cannot write"},
+      {"encode: OUT is a folder", app::RunEncodeCommand, "good.gif", ".", "cannot write"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream errors;
+    EXPECT_EQ(c.command(folder.File(c.input), folder.File(c.output), errors), 1) << c.reason;
+    const std::string text = errors.str();
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.reason << ": got \"" << text << "\"";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.reason << ": got \"" << text << "\"";
+  }
+  EXPECT_EQ(ReadFileBytes(folder.File("old.bmp")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), (Bytes{'o', 'l', 'd'}));
+  // Nothing but the files the test made: no OUT, and no temporary file left behind.
+  EXPECT_EQ(FolderEntries(folder.path()),
+            (std::vector<std::string>{"good.gif", "not.gif", "old.bmp", "old.gif", "text.png"}));
+}
+
+int RunProgram(const std::string& arguments) {
+  const int status = std::system((testing_support::ProgramPath() + " " + arguments + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, TheProgramsExitStatus) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder.File("in.gif"), testing_support::EncodeToGifFile({2, 2, {0, 1, 2, 3}}));
+  const auto path = [&](const char* name) { return "'" + folder.File(name) + "'"; };
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* made;  // the file the run must have made, if any
+  };
+  const Case cases[] = {
+      {"decode " + path("in.gif") + " " + path("out.bmp"), 0, "out.bmp"},
+      {"decode " + path("out.bmp") + " " + path("again.bmp"), 1, nullptr},
+      {"decode only-one-argument", 2, nullptr},
+      {"encode " + path("in.gif") + " " + path("out.gif"), 0, "out.gif"},
+      {"encode " + path("missing.png") + " " + path("x.gif"), 1, nullptr},
+      {"encode only-one-argument", 2, nullptr},
+      {"--version", 0, nullptr},
+      {"--help", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunProgram(c.arguments), c.status) << c.arguments;
+    if (c.made != nullptr) {
+      EXPECT_TRUE(FileExists(folder.File(c.made))) << c.arguments;
+    }
+  }
+  EXPECT_TRUE(testing_support::DecodeFileWithGiflib(folder.File("out.gif")).ok) << "giflib reads what encode wrote";
+  // A refused run makes nothing: only the input and the two files the good runs made.
+  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"in.gif", "out.bmp", "out.gif"}));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// `lumikett decode`: the BMP it writes, byte by byte and for files of the shared corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "app/decode_command.h"
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/support/sha256.h"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryFolder;
+
+std::uint32_t Little32(const Bytes& bytes, std::size_t at) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+Bytes Slice(const Bytes& bytes, std::size_t at, std::size_t size) {
+  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+
+TEST(DecodeCommand, WritesAnUncompressed8BitBmp) {
+  TemporaryFolder folder;
+  const testing_support::Indices picture{5, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+  testing_support::WriteFileBytes(folder.File("in.gif"), testing_support::EncodeToGifFile(picture));
+  std::ostringstream errors;
+  ASSERT_EQ(app::RunDecodeCommand(folder.File("in.gif"), folder.File("out.bmp"), errors), 0);
+  EXPECT_EQ(errors.str(), "");
+  const Bytes bmp = ReadFileBytes(folder.File("out.bmp"));
+  ASSERT_EQ(bmp.size(), 14u + 1064u + 24u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(Little32(bmp, 2), bmp.size());  // bfSize
+  EXPECT_EQ(Little32(bmp, 6), 0u);          // reserved
+  EXPECT_EQ(Little32(bmp, 10), 1078u);      // bfOffBits
+  EXPECT_EQ(Little32(bmp, 14), 40u);
+  EXPECT_EQ(Little32(bmp, 18), 5u);
+  EXPECT_EQ(Little32(bmp, 22), 3u);
+  EXPECT_EQ(bmp[28], 8);                    // biBitCount
+  EXPECT_EQ(Little32(bmp, 34), 24u);        // biSizeImage
+  // Palette entry 1 as the file's table has it, blue first.
+  EXPECT_EQ(Slice(bmp, 58, 4), (Bytes{1, 3, 254, 0}));
+  // Bottom row first, each padded to 8 bytes.
+  EXPECT_EQ(Slice(bmp, 1078, 8), (Bytes{11, 12, 13, 14, 15, 0, 0, 0}));
+}
+
+// A few corpus files end to end, as a user runs the command: the BMP holds what a correct
+// reader yields (expected.tsv), and a file the reader must refuse makes no BMP. Every corpus
+// file goes through the reader itself in the codec's corpus test.
+TEST(DecodeCommand, CorpusFilesEndToEnd) {
+  const char* const paths[] = {
+      "gif-test-suite/animated_loop.gif",
+      "gif-test-suite/animated_loop_interlaced.gif",
+      "wuffs/hippopotamus.interlaced.gif",
+      "wuffs/pjw-thumbnail.gif",
+      "libnsgif/data/lzwoob.gif",
+      "libnsgif/ns-afl-gif/id:000001,orig:id:000192,src:000000,op:havoc,rep:128,+cov.gif",
+  };
+  const std::vector<testing_support::ExpectedRow> rows = testing_support::ReadExpected();
+  int refused = 0;
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.path == path; });
+    ASSERT_NE(row, rows.end()) << "not in expected.tsv";
+    TemporaryFolder folder;
+    const std::string out = folder.File("out.bmp");
+    std::ostringstream errors;
+    const int status = app::RunDecodeCommand(testing_support::CorpusDir() + "/" + path, out, errors);
+    if (!row->ok) {
+      ++refused;
+      EXPECT_EQ(status, 1);
+      EXPECT_FALSE(testing_support::FileExists(out));
+      continue;
+    }
+    ASSERT_EQ(status, 0) << errors.str();
+    const Bytes bmp = ReadFileBytes(out);
+    ASSERT_GE(bmp.size(), 14u + 1064u);
+    EXPECT_EQ(Little32(bmp, 10), 1078u);
+    gif::BitmapInfo info;
+    std::memcpy(&info, bmp.data() + 14, sizeof info);
+    EXPECT_EQ(info.bmiHeader.biWidth, row->width);
+    EXPECT_EQ(info.bmiHeader.biHeight, row->height);
+    const Bytes pixels(bmp.begin() + 1078, bmp.end());
+    ASSERT_EQ(pixels.size(), info.bmiHeader.biSizeImage);
+    EXPECT_EQ(testing_support::Sha256Hex(testing_support::TopDownRows(info, pixels)), row->index_sha256);
+    EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row->palette_sha256);
+  }
+  EXPECT_EQ(refused, 2) << "the table must keep files of both verdicts";
+}
+
+}  // namespace
