@@ -1,8 +1,6 @@
-// The file reader: which files it accepts, what it takes from them, and that it holds no
-// file open afterwards.
+// The file reader on bytes: which files it accepts and what it takes from them. The kinds of
+// path it may be given, and what it leaves open, are the hostile suite's (files_test.cpp).
 #include <gtest/gtest.h>
-
-#include <dirent.h>
 
 #include <cstring>
 
@@ -110,38 +108,6 @@ TEST(Reader, TakesTheFirstOfSeveralImagesAndReadsNothingAfterIt) {
   EXPECT_EQ(decoded.picture.width, 2);
   EXPECT_EQ(Hex(decoded.picture.rows), Hex({1, 2}));
   EXPECT_EQ(decoded.consumed, first_end);
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* folder = opendir("/proc/self/fd");
-  while (dirent* entry = readdir(folder)) count += entry->d_name[0] != '.';
-  closedir(folder);
-  return count;
-}
-
-TEST(ReaderFiles, ReadsFromDiskAndLeavesNothingOpen) {
-  testing_support::TemporaryFolder folder;
-  const std::string good = folder.File("good.gif"), bad = folder.File("bad.gif");
-  testing_support::WriteFileBytes(good, File("GIF89a", 0x80, 2, kImage));
-  testing_support::WriteFileBytes(bad, File("GIF88a", 0x80, 2, kImage));
-  const int before = OpenDescriptors();
-  for (int round = 0; round < 2; ++round) {
-    gif::BitmapInfo info = gif::EmptyBitmapInfo();
-    Bytes pixels;
-    EXPECT_TRUE(gif::ReadGifFile(good, gif::AsBytes(info), pixels));
-    EXPECT_EQ(Hex(testing_support::TopDownRows(info, pixels)), Hex({1, 2}));
-    EXPECT_FALSE(gif::ReadGifFile(bad, gif::AsBytes(info), pixels)) << "round " << round;
-    EXPECT_FALSE(gif::ReadGifFile(folder.File("missing.gif"), gif::AsBytes(info), pixels));
-    EXPECT_FALSE(gif::ReadGifFile(folder.path(), gif::AsBytes(info), pixels)) << "a folder";
-  }
-  EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_FALSE(testing_support::FileExists(folder.File("missing.gif")));
-  // Nothing holds the refused file: it can be replaced at once.
-  testing_support::WriteFileBytes(bad, File("GIF87a", 0x80, 2, kImage));
-  gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  Bytes pixels;
-  EXPECT_TRUE(gif::ReadGifFile(bad, gif::AsBytes(info), pixels));
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
     return folder.File(name);
   };
   const Bytes good = TinyGif(5);
+  Bytes gif88a = good;
+  gif88a[4] = '8';
   const Bytes screen_and_trailer{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B};
 
   // A FIFO held open by us for writing, with a whole GIF waiting in it.
@@ -91,6 +93,7 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
       {"a symbolic link to /dev/zero", folder.File("link-to-zero.gif"), false},
       {"an empty file", file("empty.gif", {}), false},
       {"not a GIF", file("png.gif", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13}), false},
+      {"a GIF88a header over a good file's blocks", file("gif88a.gif", gif88a), false},
       {"a file that ends inside the header", file("short.gif", {'G', 'I', 'F', '8'}), false},
       {"a screen and a trailer but no image", file("no-image.gif", screen_and_trailer), false},
       {"an image the decoder refuses: 65535 x 65535", file("huge.gif", DeclaredSizeTinyStream(65535, 65535)), false},
@@ -111,11 +114,19 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
     }
     // The same in this process, to be sure the count is taken where the test runs.
     const int before = OpenDescriptors();
-    EXPECT_EQ(ReadPath(c.path).ok, c.ok) << c.reason;
+    const Read read = ReadPath(c.path);
+    EXPECT_EQ(read.ok, c.ok) << c.reason;
+    if (c.ok) {
+      EXPECT_EQ(read.width, 2) << c.reason;
+      EXPECT_EQ(read.first_pixel, 5) << c.reason;
+    }
     EXPECT_EQ(OpenDescriptors(), before) << c.reason;
   }
   EXPECT_FALSE(testing_support::FileExists(folder.File("missing.gif"))) << "the reader created a file";
   EXPECT_FALSE(testing_support::FileExists(folder.File("nothing.gif"))) << "the reader created a link's target";
+  // Nothing holds a refused file: it can be replaced at once, and the new one reads.
+  file("gif88a.gif", TinyGif(7));
+  EXPECT_EQ(ReadPath(folder.File("gif88a.gif")).first_pixel, 7);
   ::close(fifo_writer);
 }
 

@@ -3,11 +3,8 @@
 // byte for byte what it was, and no temporary file is left in the folder.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,13 +16,21 @@
 #include "codec/gif_writer.h"
 #include "platform/qt_picture.h"
 #include "tests/platform/platform_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
+#include "tests/support/tmpfs.h"
 
 namespace platform_tests {
 namespace {
 
+using testing_support::BecomeNobody;
+using testing_support::ChildResult;
 using testing_support::ReadFileBytes;
+using testing_support::RunInChild;
+using testing_support::RunningAsRoot;
 using testing_support::TemporaryFolder;
+using testing_support::Tmpfs;
+using testing_support::WhyNoTmpfs;
 using testing_support::WriteFileBytes;
 
 // Random indices compress badly: several hundred kilobytes of GIF.
@@ -36,27 +41,6 @@ platform::Picture LargePicture() {
 }
 
 const Bytes kOldFile(20000, 0x5A);
-
-// A tmpfs mounted over a folder, in a mount namespace of this process alone, so that nothing
-// outlives the test even if it crashes. Root only.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const std::string& folder, const char* options) : folder_(folder) {
-    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  bool MakeReadOnly() {
-    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-};
 
 // Checks that a failed save left the folder as it was: the old file and nothing else.
 void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) {
@@ -70,12 +54,10 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
 }
 
 TEST(SaveFaults, TheDiskFillsMidWrite) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root; the file size limit below runs instead";
+  if (!WhyNoTmpfs().empty()) GTEST_SKIP() << WhyNoTmpfs() << "; the file size limit test below runs instead";
   TemporaryFolder folder;
-  SmallFileSystem disk(folder.path(), "size=128k,mode=0755");
-  // Root in a container may still be denied mounts; the file size limit test covers it then.
-  if (!disk.mounted() && (errno == EPERM || errno == EACCES)) GTEST_SKIP() << "mounting is not permitted here";
-  ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
+  Tmpfs disk(folder.path(), "size=128k,mode=0755");
+  ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
   WriteFileBytes(folder.File("old.gif"), kOldFile);
   ExpectFailedSaveLeftOldFile(folder, ENOSPC);
 }
@@ -95,20 +77,48 @@ TEST(SaveFaults, AWriteBeyondTheFileSizeLimitFails) {
   std::signal(SIGXFSZ, previous_handler);
 }
 
+// Whether `body` returned true as an unprivileged user: in a child as nobody when we are
+// root (root may write any file), else here as we are. `dropped` is false when root could
+// not become nobody, and the answer then means nothing.
+bool AsOrdinaryUser(const std::function<bool()>& body, bool& dropped) {
+  dropped = true;
+  if (!RunningAsRoot()) return body();
+  const ChildResult child = RunInChild([&] {
+    if (!BecomeNobody()) return 2;
+    return body() ? 0 : 1;
+  });
+  dropped = child.exit_code != 2;
+  return child.finished && child.exit_code == 0;
+}
+
 TEST(SaveFaults, AReadOnlyFolder) {
   TemporaryFolder folder;
-  if (::geteuid() == 0) {
-    // Root writes into any folder whatever its mode; only a read-only mount stops it.
-    SmallFileSystem disk(folder.path(), "size=1m,mode=0755");
-    ASSERT_TRUE(disk.mounted()) << std::strerror(errno);
+  if (WhyNoTmpfs().empty()) {
+    // A read-only mount stops everyone, root too.
+    Tmpfs disk(folder.path(), "size=1m,mode=0755");
+    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
     WriteFileBytes(folder.File("old.gif"), kOldFile);
-    ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
+    ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(disk.error());
     ExpectFailedSaveLeftOldFile(folder, EROFS);
-  } else {
-    WriteFileBytes(folder.File("old.gif"), kOldFile);
-    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-    ExpectFailedSaveLeftOldFile(folder, EACCES);
+    return;
   }
+  // No mount here: a folder without write permission, which stops all but root.
+  WriteFileBytes(folder.File("old.gif"), kOldFile);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  if (!RunningAsRoot()) {
+    ExpectFailedSaveLeftOldFile(folder, EACCES);
+    return;
+  }
+  bool dropped = false;
+  const bool refused = AsOrdinaryUser([&] {
+    gif::GifWriteError error;
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error) && error.file_error == EACCES &&
+           !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
+  }, dropped);
+  if (!dropped) GTEST_SKIP() << WhyNoTmpfs() << ", and root here cannot become nobody";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
+  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
 }
 
 TEST(SaveFaults, APathThatIsAFolder) {
@@ -145,30 +155,18 @@ TEST(SaveFaults, ANameAsLongAsTheFileSystemAllows) {
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
 }
 
-// Runs `body` as an unprivileged user when we are root (root may write any file), else
-// as we are; returns what it returned.
-bool AsOrdinaryUser(const std::function<bool()>& body) {
-  if (::geteuid() != 0) return body();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-    ::_exit(dropped && body() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   // Renaming over the path needs only the folder's permission; the file's own must count.
   TemporaryFolder folder;
   ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
   WriteFileBytes(folder.File("old.gif"), kOldFile);
   ASSERT_EQ(::chmod(folder.File("old.gif").c_str(), 0444), 0);
+  bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
     gif::GifWriteError error;
     return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error) && error.file_error == EACCES;
-  });
+  }, dropped);
+  if (!dropped) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_TRUE(refused);
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});

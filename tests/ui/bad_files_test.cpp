@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QProcess>
 #include <QTest>
 
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
+
 #include "tests/support/corpus.h"
+#include "tests/support/tmpfs.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -43,25 +46,6 @@ void Write(const QString& path, const QByteArray& bytes) {
 }
 
 QString Problems(const ModalScript& script) { return script.Problems().join("; "); }
-
-// A small tmpfs at `folder` for the length of a test (root only).
-class TinyDisk {
- public:
-  TinyDisk(const QString& folder, const QString& options) : folder_(folder) {
-    mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
-  }
-  ~TinyDisk() {
-    if (mounted_) QProcess::execute("umount", {folder_});
-  }
-  bool mounted() const { return mounted_; }
-  bool Remount(const QString& options) {
-    return QProcess::execute("mount", {"-o", "remount," + options, folder_}) == 0;
-  }
-
- private:
-  QString folder_;
-  bool mounted_ = false;
-};
 
 }  // namespace
 
@@ -159,14 +143,16 @@ class BadFilesTest final : public QObject {
     fixture.OpenPictureOfSize(700, 500);
     const QString folder = fixture.Path("disk");
     QVERIFY(QDir().mkpath(folder));
+    // A full disk needs a mount. A folder made read-only needs one too where we are root,
+    // whom folder permissions do not stop; elsewhere its permissions do.
     const bool root = ::geteuid() == 0;
-    std::unique_ptr<TinyDisk> disk;
-    if (target != "folder") {
-      if (!root && target == "full disk") QSKIP("mounting a small disk needs root");
-      if (root) {
-        disk = std::make_unique<TinyDisk>(folder, "size=64k");
-        QVERIFY2(disk->mounted(), "could not mount a tmpfs");
-      }
+    const std::string& no_tmpfs = testing_support::WhyNoTmpfs();
+    const bool mount = target == "full disk" || (target == "read-only folder" && root);
+    if (mount && !no_tmpfs.empty()) QSKIP(no_tmpfs.c_str());
+    std::unique_ptr<testing_support::Tmpfs> disk;
+    if (mount) {
+      disk = std::make_unique<testing_support::Tmpfs>(QFile::encodeName(folder).toStdString(), "size=64k");
+      QVERIFY2(disk->mounted(), std::strerror(disk->error()));
     }
     const QString path = folder + "/old.gif";
     const QByteArray old = QByteArray("GIF89a") + QByteArray(20000, '\x11');
@@ -176,8 +162,8 @@ class BadFilesTest final : public QObject {
       QVERIFY(QDir().mkpath(path + "/inside"));
     }
     if (target == "read-only folder") {
-      if (root) {
-        QVERIFY(disk->Remount("ro"));
+      if (disk) {
+        QVERIFY2(disk->MakeReadOnly(), std::strerror(disk->error()));
       } else {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
       }
@@ -201,7 +187,7 @@ class BadFilesTest final : public QObject {
     }
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"old.gif"});
-    if (target == "read-only folder" && !root) {
+    if (target == "read-only folder" && !disk) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
   }
