@@ -4,10 +4,12 @@
 #include <bit>
 #include <random>
 
+#include "codec/gif_records.h"
 #include "codec/image_buffer.h"
 #include "codec/lzw_encoder.h"
 #include "platform/byte_stream.h"
 #include "tests/support/code_packer.h"
+#include "tests/support/gif_builder.h"
 
 namespace testing_support {
 namespace {
@@ -15,30 +17,31 @@ namespace {
 constexpr int kClearCode = 256;  // every stream here uses minimum code size 8
 constexpr int kEndCode = 257;
 
-void Little16(Bytes& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+// "GIF89a" and a 1 x 1 screen descriptor without a global colour table.
+GifBuilder Start() {
+  GifBuilder file;
+  file.Header("GIF89a").Screen(1, 1, 0);
+  return file;
 }
 
-// "GIF89a" and a 1 x 1 screen descriptor without a global colour table.
-Bytes Start() { return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}; }
-
-void ImageDescriptor(Bytes& out, std::uint16_t width, std::uint16_t height) {
-  out.push_back(0x2C);
-  out.resize(out.size() + 4, 0);  // Left, Top
-  Little16(out, width);
-  Little16(out, height);
-  out.push_back(0);
+// The one image: a descriptor of width x height, code size 8, the codes in full sub-blocks.
+void AddImage(GifBuilder& file, std::uint16_t width, std::uint16_t height, const Bytes& codes) {
+  file.Image(width, height, 0).ImageData(8, codes).Trailer();
 }
 
 Bytes ImageFile(std::uint16_t width, std::uint16_t height, const Bytes& codes) {
-  Bytes out = Start();
-  ImageDescriptor(out, width, height);
-  out.push_back(8);
-  const Bytes blocks = SubBlocks(codes);
-  out.insert(out.end(), blocks.begin(), blocks.end());
-  out.push_back(0x3B);
-  return out;
+  GifBuilder file = Start();
+  AddImage(file, width, height, codes);
+  return file.bytes();
+}
+
+// A clear code, root 1, the end code.
+Bytes OnePixelCodes() {
+  CodePacker codes;
+  codes.Put(kClearCode, 9);
+  codes.Put(1, 9);
+  codes.Put(kEndCode, 9);
+  return codes.Finish();
 }
 
 }  // namespace
@@ -51,21 +54,16 @@ Bytes EncodedNoise(int width, int height, std::uint32_t seed) {
   std::mt19937 random(seed);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(random() % 7 * (i % 3));
   platform::MemorySink sink;
-  sink.Write(Start());
-  sink.WriteByte(0x2C);
+  sink.Write(Start().Raw(Bytes{gif::kImageSeparator}).bytes());
   gif::GifImageDescriptor image{};
   const gif::GifScreenDescriptor screen{};
   gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen);
-  sink.WriteByte(0x3B);
+  sink.WriteByte(gif::kTrailer);
   return sink.bytes();
 }
 
 Bytes DeclaredSizeTinyStream(std::uint16_t width, std::uint16_t height) {
-  CodePacker codes;
-  codes.Put(kClearCode, 9);
-  codes.Put(1, 9);
-  codes.Put(kEndCode, 9);
-  return ImageFile(width, height, codes.Finish());
+  return ImageFile(width, height, OnePixelCodes());
 }
 
 Bytes ClearCodeRun(std::size_t bytes) {
@@ -97,19 +95,11 @@ Bytes SkippedSubBlocks(std::size_t bytes) {
 }
 
 Bytes ExtensionChain(std::size_t bytes) {
-  Bytes out = Start();
-  while (out.size() < bytes) {
-    out.push_back(0x21);
-    out.push_back(0xFE);  // a comment
-    for (int block = 0; block < 4; ++block) {
-      out.push_back(255);
-      out.insert(out.end(), 255, static_cast<std::uint8_t>('x'));
-    }
-    out.push_back(0);
-  }
-  const Bytes image = DeclaredSizeTinyStream(1, 1);
-  out.insert(out.end(), image.begin() + static_cast<std::ptrdiff_t>(Start().size()), image.end());
-  return out;
+  GifBuilder file = Start();
+  const std::vector<Bytes> comment(4, Bytes(255, 'x'));
+  while (file.bytes().size() < bytes) file.Extension(0xFE, comment);
+  AddImage(file, 1, 1, OnePixelCodes());
+  return file.bytes();
 }
 
 Bytes DeepestStrings(int tables, std::uint16_t width, std::uint16_t height) {
