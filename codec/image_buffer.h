@@ -1,70 +1,30 @@
-// The image buffer every codec call meets the rest of the program through: a bottom-up,
-// 8-bit palettised device-independent bitmap, laid out byte for byte like a Windows DIB,
-// as a 1064-byte header-and-palette record plus a separate pixel array.
+// The image buffer every codec call meets the rest of the program through: the platform's
+// bottom-up 8-bit bitmap record (platform/bitmap_info.h) and a separate pixel array, plus the
+// codec's own rules for it.
 #pragma once
 
-#include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
+
+#include "platform/bitmap_info.h"
 
 namespace gif {
 
-static_assert(std::endian::native == std::endian::little,
-              "the records below are the little-endian file layout itself");
-
-struct BitmapInfoHeader {
-  std::uint32_t biSize;          // always 40: the palette starts this many bytes in
-  std::int32_t biWidth;          // pixels, never negative in a buffer the codec accepts
-  std::int32_t biHeight;         // rows; positive, so rows are stored bottom-up
-  std::uint16_t biPlanes;        // 1
-  std::uint16_t biBitCount;      // 8 in every buffer the codec encodes or produces
-  std::uint32_t biCompression;   // 0, uncompressed
-  std::uint32_t biSizeImage;     // stride * biHeight, always recomputed, never trusted
-  std::int32_t biXPelsPerMeter;  // unused
-  std::int32_t biYPelsPerMeter;  // unused
-  std::uint32_t biClrUsed;       // palette entries in use; 0 means 2^biBitCount
-  std::uint32_t biClrImportant;  // unused
-};
-
-struct RgbQuad {
-  std::uint8_t rgbBlue;
-  std::uint8_t rgbGreen;
-  std::uint8_t rgbRed;
-  std::uint8_t rgbReserved;  // never written by the codec
-};
-
-inline constexpr int kPaletteEntries = 256;
-
-struct BitmapInfo {
-  BitmapInfoHeader bmiHeader;
-  RgbQuad bmiColors[kPaletteEntries];
-};
-
-inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
-inline constexpr std::size_t kBitmapInfoSize = 1064;
-static_assert(sizeof(BitmapInfoHeader) == kBitmapInfoHeaderSize);
-static_assert(sizeof(RgbQuad) == 4);
-static_assert(sizeof(BitmapInfo) == kBitmapInfoSize);
+// The record is the platform's; the codec and its callers name it as part of the codec.
+using platform::AsBytes;
+using platform::BitmapInfo;
+using platform::BitmapInfoHeader;
+using platform::IsEightBitBottomUp;
+using platform::kBitmapInfoHeaderSize;
+using platform::kBitmapInfoSize;
+using platform::kPaletteEntries;
+using platform::ReadBitmapInfoHeader;
+using platform::RgbQuad;
+using platform::RowStride;
 
 // The largest pixel array a decode may ask for. A 32767 x 32767 picture still fits; a tiny
 // hostile file declaring 65535 x 65535 does not get to claim 4 GiB.
 inline constexpr std::int64_t kMaxPixelBytes = std::int64_t{1} << 30;
-
-// Bytes per row: the row's bits rounded up to a multiple of 32, so always a multiple of 4.
-// 64-bit so that no width a file or a caller can state overflows.
-constexpr std::int64_t RowStride(std::int64_t width, std::int64_t bitCount) {
-  return ((width * bitCount + 31) & ~std::int64_t{31}) / 8;
-}
-
-// Byte views of a record, for the codec calls that take the record as bytes with its size.
-inline std::span<std::uint8_t> AsBytes(BitmapInfo& info) {
-  return {reinterpret_cast<std::uint8_t*>(&info), sizeof info};
-}
-inline std::span<const std::uint8_t> AsBytes(const BitmapInfo& info) {
-  return {reinterpret_cast<const std::uint8_t*>(&info), sizeof info};
-}
 
 // A zeroed record with biSize set: the buffer a reader is handed.
 inline BitmapInfo EmptyBitmapInfo() {

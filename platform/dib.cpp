@@ -6,7 +6,7 @@
 #include <new>
 #include <optional>
 
-#include "codec/image_buffer.h"
+#include "platform/bitmap_info.h"
 #include "platform/qt_device_context.h"
 #include "platform/qt_picture.h"
 #include "quantiser/colour_quantiser.h"
@@ -14,19 +14,14 @@
 namespace platform {
 namespace {
 
-// The header of an 8-bit uncompressed buffer with its full palette, or nothing.
-std::optional<gif::BitmapInfoHeader> EightBitHeader(std::span<const std::uint8_t> bitmapInfo) {
-  if (bitmapInfo.size() < gif::kBitmapInfoSize) return std::nullopt;
-  gif::BitmapInfoHeader header;
-  std::memcpy(&header, bitmapInfo.data(), sizeof header);
-  if (header.biSize != gif::kBitmapInfoHeaderSize || header.biBitCount != 8 || header.biCompression != 0 ||
-      header.biWidth < 0 || header.biHeight < 0) {
-    return std::nullopt;
-  }
+// The header of an 8-bit bottom-up buffer that carries all 256 palette entries, or nothing.
+std::optional<BitmapInfoHeader> EightBitHeader(std::span<const std::uint8_t> bitmapInfo) {
+  const std::optional<BitmapInfoHeader> header = ReadBitmapInfoHeader(bitmapInfo);
+  if (!header || !IsEightBitBottomUp(*header) || bitmapInfo.size() < kBitmapInfoSize) return std::nullopt;
   return header;
 }
 
-gif::RgbQuad Quad(QRgb colour) {
+RgbQuad Quad(QRgb colour) {
   return {static_cast<std::uint8_t>(qBlue(colour)), static_cast<std::uint8_t>(qGreen(colour)),
           static_cast<std::uint8_t>(qRed(colour)), 0};
 }
@@ -45,24 +40,24 @@ void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int
 
 int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
                        std::span<std::uint8_t> pixels) {
-  const std::optional<gif::BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
+  const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
   const QImage source = ImageOf(picture);
   if (!header || source.isNull() || header->biWidth != source.width() || header->biHeight != source.height()) {
     return 0;
   }
   const int width = source.width();
   const int height = source.height();
-  const std::int64_t stride = gif::RowStride(width, 8);
+  const std::int64_t stride = RowStride(width, 8);
   if (static_cast<std::int64_t>(pixels.size()) < stride * height) return 0;
 
-  gif::RgbQuad palette[gif::kPaletteEntries] = {};
+  RgbQuad palette[kPaletteEntries] = {};
   try {
     if (IsPalettised(source)) {
       // The picture's own palette and indices: a GIF loaded and saved again is the same file.
       const QImage indexed = source.convertToFormat(QImage::Format_Indexed8);
       if (indexed.isNull()) return 0;
       const QList<QRgb> table = indexed.colorTable();
-      for (qsizetype i = 0; i < table.size() && i < gif::kPaletteEntries; ++i) palette[i] = Quad(table[i]);
+      for (qsizetype i = 0; i < table.size() && i < kPaletteEntries; ++i) palette[i] = Quad(table[i]);
       PutRows(indexed.constBits(), indexed.bytesPerLine(), width, height, stride, pixels);
     } else {
       const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
@@ -70,7 +65,7 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
       if (rgb.isNull()) return 0;
       const quantiser::QuantisedImage quantised = quantiser::QuantiseColours(
           reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4);
-      if (quantised.palette.size() > gif::kPaletteEntries ||
+      if (quantised.palette.size() > kPaletteEntries ||
           quantised.indices.size() != static_cast<std::size_t>(width) * height) {
         return 0;
       }
@@ -80,25 +75,25 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  std::memcpy(bitmapInfo.data() + gif::kBitmapInfoHeaderSize, palette, sizeof palette);
+  std::memcpy(bitmapInfo.data() + kBitmapInfoHeaderSize, palette, sizeof palette);
   return height;
 }
 
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels) {
-  const std::optional<gif::BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
+  const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
   if (!header || header->biWidth == 0 || header->biHeight == 0) return 0;
   const int width = header->biWidth;
   const int height = header->biHeight;
-  const std::int64_t stride = gif::RowStride(width, 8);
+  const std::int64_t stride = RowStride(width, 8);
   if (static_cast<std::int64_t>(pixels.size()) < stride * height) return 0;
 
   QImage image(width, height, QImage::Format_Indexed8);
   if (image.isNull()) return 0;
   // All 256 entries, so an index past the file's colour table takes the zeroed entry: black.
-  QList<QRgb> table(gif::kPaletteEntries);
-  const std::uint8_t* quads = bitmapInfo.data() + gif::kBitmapInfoHeaderSize;
-  for (int i = 0; i < gif::kPaletteEntries; ++i) {
+  QList<QRgb> table(kPaletteEntries);
+  const std::uint8_t* quads = bitmapInfo.data() + kBitmapInfoHeaderSize;
+  for (int i = 0; i < kPaletteEntries; ++i) {
     table[i] = qRgb(quads[4 * i + 2], quads[4 * i + 1], quads[4 * i]);
   }
   image.setColorTable(table);

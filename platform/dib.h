@@ -1,5 +1,5 @@
-// The two image calls between the codec's image buffer (a bottom-up 8-bit DIB: a 1064-byte
-// BITMAPINFO and the pixel rows) and the platform's pictures.
+// The two image calls between a bottom-up 8-bit bitmap (bitmap_info.h: a 1064-byte
+// BITMAPINFO and the pixel rows, the GIF codec's image buffer) and the platform's pictures.
 #pragma once
 
 #include <cstdint>
