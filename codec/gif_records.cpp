@@ -86,7 +86,7 @@ bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<s
 }
 
 void SkipSubBlocks(platform::ByteSource& file) {
-  std::uint8_t discard[255];
+  std::uint8_t discard[kMaxSubBlockSize];
   for (std::uint8_t size = file.ReadByte(); size != 0; size = file.ReadByte()) {
     file.Read({discard, size});
   }

@@ -24,6 +24,24 @@ inline constexpr int ColourTableEntries(std::uint8_t flags) {
   return 2 << (flags & kColourTableSizeCode);
 }
 
+// The screen descriptor's Flags for a global table of 2^bits entries: bits - 1 in both the
+// colour resolution (bits 4-6) and the table size code (bits 0-2), the sort bit clear.
+inline constexpr std::uint8_t ScreenFlags(int bits) {
+  return static_cast<std::uint8_t>(kColourTablePresent | (bits - 1) * 0x11);
+}
+inline constexpr std::uint8_t kEightBitScreenFlags = ScreenFlags(8);  // what the writer writes
+static_assert(kEightBitScreenFlags == 0xF7);
+
+// The limits of the format, each named once.
+inline constexpr std::int64_t kMaxImageSide = 65535;  // what the 16-bit Width and Height hold
+inline constexpr std::size_t kMaxSubBlockSize = 255;  // data bytes one size byte can announce
+inline constexpr int kMaxCodeWidth = 12;               // bits of the widest LZW code
+inline constexpr int kMaxMinCodeSize = 11;             // so that ClearCode stays a 12-bit code
+static_assert(kMaxMinCodeSize == kMaxCodeWidth - 1);
+// Entries of an LZW table, codes 0..4096: no code read or written exceeds 4095, and 4096 is
+// the one an encoder gives out as its table fills, just before its clear code.
+inline constexpr int kCodeTableSize = (1 << kMaxCodeWidth) + 1;
+
 struct GifHeader {
   std::array<std::uint8_t, 3> Signature;  // "GIF"
   std::array<std::uint8_t, 3> Version;    // "87a" written; "87a" or "89a" read

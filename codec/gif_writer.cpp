@@ -13,8 +13,6 @@
 namespace gif {
 namespace {
 
-constexpr int kMaxDimension = 65535;  // what the descriptors' 16-bit fields hold
-
 bool Fail(GifWriteError& error, GifWriteFailure failure, int file_error = 0) {
   error = {failure, file_error};
   return false;
@@ -33,7 +31,7 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   const int width = picture.width();
   const int height = picture.height();
   // The low 16 bits of a larger size would describe another picture than the pixels hold.
-  if (width > kMaxDimension || height > kMaxDimension) return Fail(error, GifWriteFailure::kTooLarge);
+  if (width > kMaxImageSide || height > kMaxImageSide) return Fail(error, GifWriteFailure::kTooLarge);
 
   // Every depth is asked for at 8 bits per pixel, the one depth the encoder takes: deeper
   // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
@@ -54,10 +52,8 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   if (!file.Create(path)) return Fail(error, GifWriteFailure::kFile, file.error());
 
   const GifHeader header{{'G', 'I', 'F'}, {'8', '7', 'a'}};
-  constexpr int kBitsPerPixel = 8;
   const GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                                   static_cast<std::uint8_t>(kColourTablePresent | (kBitsPerPixel - 1) * 0x11),
-                                   0, 0};
+                                   kEightBitScreenFlags, 0, 0};
   std::uint8_t table[3 * kPaletteEntries];
   for (int i = 0; i < kPaletteEntries; ++i) {
     table[3 * i] = info.bmiColors[i].rgbRed;

@@ -12,19 +12,16 @@
 namespace gif {
 namespace {
 
-constexpr int kTableSize = 4097;  // codes 0..4095 can be read; one spare entry
-constexpr int kMaxCodeWidth = 12;
 constexpr int kFullTable = 1 << kMaxCodeWidth;  // once NextCode reaches it, nothing more is stored
-constexpr int kMaxMinCodeSize = 11;             // ClearCode must stay a 12-bit code
 
 // The string table. Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e];
 // CodeDepth[e] is its length minus one, so a string can be assembled back to front in one
 // walk of its prefix chain. Root codes are never stored: their depth stays 0.
 struct StringTable {
-  std::array<std::int16_t, kTableSize> CodePrefix;
-  std::array<std::int16_t, kTableSize> CodeDepth;
-  std::array<std::uint8_t, kTableSize> CodeSuffix;
-  std::array<std::uint8_t, kTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
+  std::array<std::int16_t, kCodeTableSize> CodePrefix;
+  std::array<std::int16_t, kCodeTableSize> CodeDepth;
+  std::array<std::uint8_t, kCodeTableSize> CodeSuffix;
+  std::array<std::uint8_t, kCodeTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
 };
 
 // The data sub-blocks of the image, their payloads several at a time side by side in one
@@ -66,12 +63,12 @@ class SubBlocks {
   }
 
  private:
-  static constexpr std::size_t kCapacity = 8 * 255;
+  static constexpr std::size_t kCapacity = 8 * kMaxSubBlockSize;
 
   // Called with every loaded byte taken: reads whole sub-blocks, each with one read.
   std::size_t Load() {
     std::size_t end = 0;
-    while (!terminated_ && end + 255 <= kCapacity) {
+    while (!terminated_ && end + kMaxSubBlockSize <= kCapacity) {
       const std::uint8_t size = file_.ReadByte();
       if (size == kBlockTerminator) {
         terminated_ = true;
@@ -297,8 +294,6 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
 
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
                     std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels) {
-  if (!TablesReady) InitGifTables();
-
   // The caller's record must hold at least the header it claims.
   if (bitmapInfo.data() == nullptr || bitmapInfo.size() < 4) return false;
   std::uint32_t header_size;

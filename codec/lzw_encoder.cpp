@@ -11,10 +11,6 @@
 namespace gif {
 namespace {
 
-constexpr int kDictionarySize = 4097;  // codes 0..4096: 4096 is given out, never written
-constexpr int kMaxCodeWidth = 12;
-constexpr std::int64_t kMaxGifDimension = 65535;  // what the 16-bit descriptor fields hold
-
 // The dictionary is a trie: string N is string P followed by Suffix[N], reachable only
 // through P's child list (FirstChild[P], then NextSibling...). 0 means none, since code 0
 // is nobody's child.
@@ -28,8 +24,8 @@ struct Dictionary {
     std::uint8_t Suffix;
     std::uint8_t unused;
   };
-  std::array<std::uint16_t, kDictionarySize> FirstChild;
-  std::array<Entry, kDictionarySize> Entries;
+  std::array<std::uint16_t, kCodeTableSize> FirstChild;
+  std::array<Entry, kCodeTableSize> Entries;
 };
 
 // Packs codes least significant bit first and cuts the bytes into data sub-blocks. Bits
@@ -37,7 +33,7 @@ struct Dictionary {
 // shift and an OR; a sub-block still goes out as soon as its 255th byte is in.
 class CodeStream {
  public:
-  explicit CodeStream(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = 255; }
+  explicit CodeStream(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = kMaxSubBlockSize; }
 
   bool failed() const { return failed_; }
 
@@ -65,7 +61,7 @@ class CodeStream {
   // Moves the whole bytes of BitBuffer into BlockBuffer, writing each full sub-block.
   void DrainBits() {
     const std::int32_t whole = BitCount >> 3;
-    if (BlockLength + 8 <= 255) {
+    if (BlockLength + 8 <= kFullBlock) {
       // Eight bytes stored at once; those above `whole` are rewritten by the next drain.
       std::memcpy(BlockBuffer + 1 + BlockLength, &BitBuffer, 8);
       BlockLength += whole;
@@ -80,8 +76,8 @@ class CodeStream {
     BlockBuffer[++BlockLength] = static_cast<std::uint8_t>(BitBuffer);
     BitBuffer >>= 8;
     BitCount -= 8;
-    if (BlockLength == 255) {
-      Write({BlockBuffer, 256});  // size byte 255 and the 255 data bytes
+    if (BlockLength == kFullBlock) {
+      Write(BlockBuffer);  // size byte 255 and the 255 data bytes
       BlockLength = 0;
     }
   }
@@ -90,12 +86,14 @@ class CodeStream {
     if (!failed_ && !file_.Write(bytes)) failed_ = true;
   }
 
+  static constexpr std::int32_t kFullBlock = kMaxSubBlockSize;
+
   platform::ByteSink& file_;
   bool failed_ = false;
   std::uint64_t BitBuffer = 0;   // at most 31 + 12 bits in use
   std::int32_t BitCount = 0;     // below 32 between codes
   std::int32_t BlockLength = 0;  // data bytes in BlockBuffer: 0..254 between codes
-  std::uint8_t BlockBuffer[256];      // [0] is the size byte
+  std::uint8_t BlockBuffer[1 + kMaxSubBlockSize];  // [0] is the size byte
 };
 
 // The LZW compression of the pixel walk into `stream`. The state lives in locals so that
@@ -191,8 +189,6 @@ class Compressor {
 bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const std::uint8_t> pixels,
                     platform::ByteSink& file, GifImageDescriptor& imageDescriptor,
                     const GifScreenDescriptor& screenDescriptor) {
-  if (!TablesReady) InitGifTables();
-
   // Checks, before anything is written. The buffers carry their sizes; every read below
   // stays inside what these checks found there.
   if (bitmapInfo.data() == nullptr || (pixels.data() == nullptr && !pixels.empty())) return false;
@@ -205,7 +201,7 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   std::memcpy(&header, bitmapInfo.data(), kBitmapInfoHeaderSize);
   if (header.biWidth < 0 || header.biHeight < 0) return false;
   // The descriptor's 16-bit fields could not describe a larger picture.
-  if (header.biWidth > kMaxGifDimension || header.biHeight > kMaxGifDimension) return false;
+  if (header.biWidth > kMaxImageSide || header.biHeight > kMaxImageSide) return false;
   if (header.biBitCount != 8) return false;
   if (header.biCompression != 0) return false;
 

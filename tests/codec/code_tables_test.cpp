@@ -6,7 +6,6 @@
 namespace {
 
 TEST(CodeTables, HoldPowersMasksAndInterlacePasses) {
-  gif::InitGifTables();
   EXPECT_EQ(gif::BitValue[0], 1);
   EXPECT_EQ(gif::BitValue[8], 256);
   EXPECT_EQ(gif::BitValue[30], 0x40000000);
@@ -22,11 +21,6 @@ TEST(CodeTables, HoldPowersMasksAndInterlacePasses) {
     EXPECT_EQ(gif::InterlaceStep[pass], steps[pass]);
     EXPECT_EQ(gif::InterlaceStart[pass], starts[pass]);
   }
-  // A second call changes nothing.
-  gif::BitValue[3] = 0;
-  gif::InitGifTables();
-  EXPECT_EQ(gif::BitValue[3], 0);
-  gif::BitValue[3] = 8;
 }
 
 TEST(RowStride, RoundsRowsUpToWholeFourByteWords) {
