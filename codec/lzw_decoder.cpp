@@ -8,6 +8,7 @@
 
 #include "codec/code_tables.h"
 #include "codec/image_buffer.h"
+#include "codec/row_walk.h"
 
 namespace gif {
 namespace {
@@ -23,6 +24,21 @@ struct StringTable {
   std::array<std::uint8_t, kCodeTableSize> CodeSuffix;
   std::array<std::uint8_t, kCodeTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
 };
+
+// Writes the string of code c back to front, string[depth] down to string[0], in one walk of
+// its prefix chain; a code not yet in the table (`known` false, c its previous code) gets its
+// first byte once more at string[depth + 1]. Returns that first byte.
+inline std::uint8_t AssembleString(const StringTable& table, std::ptrdiff_t c, std::int32_t depth, bool known,
+                                   std::uint8_t* string) {
+  for (std::int32_t i = depth; i > 0; --i) {
+    string[i] = table.CodeSuffix[c];
+    c = table.CodePrefix[c];
+  }
+  const auto first = static_cast<std::uint8_t>(c);
+  string[0] = first;
+  if (!known) string[depth + 1] = first;
+  return first;
+}
 
 // The data sub-blocks of the image, their payloads several at a time side by side in one
 // buffer, so that most refills of the bit buffer are a single 8-byte load: only the size
@@ -85,50 +101,12 @@ class SubBlocks {
   std::uint8_t buffer_[kCapacity];
 };
 
-// Where the rows go: picture rows top to bottom (memory rows bottom-up), or the four
-// interlace passes. The decoding loop holds the current row's cursor and end itself and
-// asks for the next row here, once per row.
-class PixelWalk {
- public:
-  PixelWalk(std::uint8_t* pixels, std::int32_t width, std::int32_t height, std::int64_t stride,
-            bool interlaced)
-      : pixels_(pixels), width_(width), height_(height), stride_(stride), interlaced_(interlaced) {}
-
-  std::int32_t width() const { return width_; }
-  std::uint8_t* FirstRow() const { return RowAddress(0); }
-
-  // The start of the next row in walk order; null once every row is complete, which ends
-  // decoding.
-  std::uint8_t* NextRow() {
-    if (!interlaced_) {
-      if (++row_ == height_) return nullptr;
-      return RowAddress(row_);
-    }
-    row_ += InterlaceStep[pass_];
-    while (row_ >= height_) {
-      ++pass_;
-      row_ = InterlaceStart[pass_];
-      if (InterlaceStep[pass_] == 0) return nullptr;
-    }
-    return RowAddress(row_);
-  }
-
- private:
-  std::uint8_t* RowAddress(std::int32_t row) const { return pixels_ + (height_ - 1 - row) * stride_; }
-
-  std::uint8_t* const pixels_;
-  const std::int32_t width_;
-  const std::int32_t height_;
-  const std::int64_t stride_;
-  const bool interlaced_;
-  std::int32_t row_ = 0;   // picture row, 0 = top
-  std::int32_t pass_ = 0;  // 0..4
-};
-
-// Decodes the code stream into `walk` until the end code, the block terminator, a code
-// that cannot start a string after a clear code, or the last row. All the state of the
-// per-code loop is local: pixel stores could alias anything a pointer reaches.
-void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, std::int32_t MinCodeSize) {
+// Decodes the code stream into the rows of `pixels`, in the order of `walk`, until the end
+// code, the block terminator, a code that cannot start a string after a clear code, or the
+// last row. All the state of the per-code loop is local: pixel stores could alias anything
+// a pointer reaches.
+void DecodeCodeStream(SubBlocks& blocks, std::uint8_t* const pixels, const std::int32_t width, RowWalk& walk,
+                      StringTable& table, std::int32_t MinCodeSize) {
   const std::int32_t ClearCode = 1 << MinCodeSize;
   const std::int32_t EndCode = ClearCode + 1;
   std::int32_t CodeWidth = MinCodeSize + 1;  // MinCodeSize+1..12
@@ -181,13 +159,13 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
     mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
   };
 
-  std::uint8_t* out = walk.FirstRow();  // where the next pixel goes
-  std::uint8_t* row_end = out + walk.width();
+  std::uint8_t* out = pixels + walk.offset();  // where the next pixel goes
+  std::uint8_t* row_end = out + width;
   // After `out` has reached row_end: on to the next row; false when none is left.
   const auto NextRow = [&] {
-    out = walk.NextRow();
-    if (out == nullptr) return false;
-    row_end = out + walk.width();
+    if (!walk.Next()) return false;
+    out = pixels + walk.offset();
+    row_end = out + width;
     return true;
   };
 
@@ -218,7 +196,7 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
       // A code not yet in the table is the previous string followed by its own first byte.
       const bool known = code < NextCode;
       // 64-bit, so that each step of the prefix chain is one widening load and no more.
-      std::ptrdiff_t c = known ? code : previous;
+      const std::ptrdiff_t c = known ? code : previous;
       const std::int32_t depth = table.CodeDepth[c];
       const std::int32_t length = depth + 1 + (known ? 0 : 1);
       std::uint8_t first;
@@ -243,23 +221,13 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
         if (out == row_end && !NextRow()) return;
       } else if (length <= row_end - out) {
         // The usual case: assemble the string straight into its row, back to front.
-        for (std::int32_t i = depth; i > 0; --i) {
-          out[i] = table.CodeSuffix[c];
-          c = table.CodePrefix[c];
-        }
-        first = out[0] = static_cast<std::uint8_t>(c);
-        if (!known) out[length - 1] = first;
+        first = AssembleString(table, c, depth, known, out);
         out += length;
         if (out == row_end && !NextRow()) return;
       } else {
         // Over a row end: assembled aside, then copied a row segment at a time.
         std::uint8_t* const string = table.StringBuffer.data();
-        for (std::int32_t i = depth; i > 0; --i) {
-          string[i] = table.CodeSuffix[c];
-          c = table.CodePrefix[c];
-        }
-        first = string[0] = static_cast<std::uint8_t>(c);
-        if (!known) string[length - 1] = first;
+        first = AssembleString(table, c, depth, known, string);
         std::int32_t position = 0;
         for (;;) {
           const std::int32_t room = static_cast<std::int32_t>(row_end - out);
@@ -295,10 +263,7 @@ void DecodeCodeStream(SubBlocks& blocks, PixelWalk& walk, StringTable& table, st
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
                     std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels) {
   // The caller's record must hold at least the header it claims.
-  if (bitmapInfo.data() == nullptr || bitmapInfo.size() < 4) return false;
-  std::uint32_t header_size;
-  std::memcpy(&header_size, bitmapInfo.data(), 4);
-  if (header_size != kBitmapInfoHeaderSize || bitmapInfo.size() < kBitmapInfoHeaderSize) return false;
+  if (!ReadBitmapInfoHeader(bitmapInfo)) return false;
 
   // Work on a private copy; the caller's record changes only once nothing can refuse.
   BitmapInfo info;
@@ -349,9 +314,8 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
 
   SubBlocks blocks(file);
   if (header.biWidth > 0 && header.biHeight > 0) {
-    PixelWalk walk(pixels.data(), header.biWidth, header.biHeight, stride,
-                   (imageDescriptor.Flags & kInterlaced) != 0);
-    DecodeCodeStream(blocks, walk, *table, MinCodeSize);
+    RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
+    DecodeCodeStream(blocks, pixels.data(), header.biWidth, walk, *table, MinCodeSize);
   }
   blocks.SkipRest();
   return true;

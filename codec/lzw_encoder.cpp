@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "codec/code_tables.h"
 #include "codec/image_buffer.h"
+#include "codec/row_walk.h"
 
 namespace gif {
 namespace {
@@ -184,37 +184,38 @@ class Compressor {
   std::int32_t Prefix = 0;                                     // longest string matched so far
 };
 
+// The palette entries the header says are in use: biClrUsed, 0 meaning all 256. The count has
+// no upper bound in the header; beyond 256 only the first 256 count.
+std::size_t PaletteCount(const BitmapInfoHeader& header) {
+  return std::min<std::size_t>(header.biClrUsed != 0 ? header.biClrUsed : kPaletteEntries, kPaletteEntries);
+}
+
 }  // namespace
+
+std::optional<BitmapInfoHeader> EncodableHeader(std::span<const std::uint8_t> bitmapInfo,
+                                                std::span<const std::uint8_t> pixels) {
+  // The buffers carry their sizes; every read of the encoder stays inside what these checks
+  // found there.
+  if (pixels.data() == nullptr && !pixels.empty()) return std::nullopt;
+  const std::optional<BitmapInfoHeader> header = ReadBitmapInfoHeader(bitmapInfo);
+  if (!header || !IsEightBitBottomUp(*header)) return std::nullopt;
+  // The descriptor's 16-bit fields could not describe a larger picture.
+  if (header->biWidth > kMaxImageSide || header->biHeight > kMaxImageSide) return std::nullopt;
+  if (bitmapInfo.size() - kBitmapInfoHeaderSize < PaletteCount(*header) * sizeof(RgbQuad)) return std::nullopt;
+  // The caller's biSizeImage is ignored: the rows are where the stride puts them.
+  const std::int64_t size_image = RowStride(header->biWidth, header->biBitCount) * header->biHeight;
+  if (static_cast<std::int64_t>(pixels.size()) < size_image) return std::nullopt;
+  return header;
+}
 
 bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const std::uint8_t> pixels,
                     platform::ByteSink& file, GifImageDescriptor& imageDescriptor,
                     const GifScreenDescriptor& screenDescriptor) {
-  // Checks, before anything is written. The buffers carry their sizes; every read below
-  // stays inside what these checks found there.
-  if (bitmapInfo.data() == nullptr || (pixels.data() == nullptr && !pixels.empty())) return false;
-  if (bitmapInfo.size() < 4) return false;
-  BitmapInfoHeader header;
-  std::uint32_t header_size;
-  std::memcpy(&header_size, bitmapInfo.data(), 4);
-  if (header_size != kBitmapInfoHeaderSize) return false;
-  if (bitmapInfo.size() < kBitmapInfoHeaderSize) return false;
-  std::memcpy(&header, bitmapInfo.data(), kBitmapInfoHeaderSize);
-  if (header.biWidth < 0 || header.biHeight < 0) return false;
-  // The descriptor's 16-bit fields could not describe a larger picture.
-  if (header.biWidth > kMaxImageSide || header.biHeight > kMaxImageSide) return false;
-  if (header.biBitCount != 8) return false;
-  if (header.biCompression != 0) return false;
-
-  // The palette count has no upper bound in the header; beyond 256 only the first 256 count.
-  const std::size_t palette_count =
-      std::min<std::size_t>(header.biClrUsed != 0 ? header.biClrUsed : kPaletteEntries, kPaletteEntries);
-  if (bitmapInfo.size() - kBitmapInfoHeaderSize < palette_count * sizeof(RgbQuad)) return false;
-  RgbQuad palette[kPaletteEntries] = {};
-  std::memcpy(palette, bitmapInfo.data() + kBitmapInfoHeaderSize, palette_count * sizeof(RgbQuad));
-
+  // Checks, before anything is written.
+  const std::optional<BitmapInfoHeader> checked = EncodableHeader(bitmapInfo, pixels);
+  if (!checked) return false;
+  const BitmapInfoHeader& header = *checked;
   const std::int64_t stride = RowStride(header.biWidth, header.biBitCount);
-  const std::int64_t size_image = stride * header.biHeight;  // the caller's biSizeImage is ignored
-  if (static_cast<std::int64_t>(pixels.size()) < size_image) return false;
 
   auto dictionary = std::make_unique<Dictionary>();
 
@@ -229,6 +230,8 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   }
   if (!WriteRecord(file, imageDescriptor)) return false;
   if (local_table) {
+    RgbQuad palette[kPaletteEntries] = {};
+    std::memcpy(palette, bitmapInfo.data() + kBitmapInfoHeaderSize, PaletteCount(header) * sizeof(RgbQuad));
     std::uint8_t table[3 * kPaletteEntries];
     for (int i = 0; i < kPaletteEntries; ++i) {
       table[3 * i] = palette[i].rgbRed;  // entries past the palette count are still 0, 0, 0
@@ -245,26 +248,12 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   const std::int32_t width = header.biWidth;
   const std::int32_t height = header.biHeight;
   if (width > 0 && height > 0) {
-    // Picture row y lives at memory row height - 1 - y: the walk starts in the last row held.
-    const bool interlaced = (imageDescriptor.Flags & kInterlaced) != 0;
-    std::int32_t pass = 0;
-    std::int32_t row = 0;
-    for (;;) {
-      const std::uint8_t* const cursor = pixels.data() + (height - 1 - row) * stride;
+    RowWalk walk(height, stride, (imageDescriptor.Flags & kInterlaced) != 0);
+    do {
+      const std::uint8_t* const cursor = pixels.data() + walk.offset();
       compressor.AddRow(cursor, cursor + width);
       if (stream.failed()) return false;
-
-      if (!interlaced) {
-        if (++row == height) break;
-        continue;
-      }
-      row += InterlaceStep[pass];
-      while (row >= height && InterlaceStep[pass + 1] != 0) {
-        ++pass;
-        row = InterlaceStart[pass];
-      }
-      if (row >= height) break;  // the next pass would be pass 4: every row has been taken
-    }
+    } while (walk.Next());
   }
   compressor.Finish();
   return stream.Finish();

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "codec/gif_records.h"
+#include "codec/image_buffer.h"
 #include "platform/byte_stream.h"
 
 namespace gif {
+
+// The header of an image buffer the encoder takes, or nothing: a 40-byte header of 8 bits per
+// pixel, uncompressed, neither side negative nor above 65535, the palette entries it counts
+// all there and stride x biHeight bytes of pixels. EncodeGifImage refuses everything else.
+std::optional<BitmapInfoHeader> EncodableHeader(std::span<const std::uint8_t> bitmapInfo,
+                                                std::span<const std::uint8_t> pixels);
 
 // Writes the image part of a GIF file from an 8-bit image buffer: the image descriptor, a
 // local colour table when one is needed, the minimum code size, the LZW code stream in

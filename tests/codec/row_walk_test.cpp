@@ -1,0 +1,64 @@
+// RowWalk: the rows of either order, each once, and where each lies in the pixel array.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "codec/row_walk.h"
+
+namespace {
+
+std::vector<int> Walk(int height, bool interlaced, std::vector<std::ptrdiff_t>* offsets = nullptr) {
+  gif::RowWalk walk(height, 12, interlaced);
+  std::vector<int> rows;
+  do {
+    EXPECT_EQ(walk.rows_done(), static_cast<int>(rows.size()));
+    rows.push_back(walk.row());
+    if (offsets != nullptr) offsets->push_back(walk.offset());
+    if (rows.size() > static_cast<std::size_t>(height)) break;  // a walk that never ends
+  } while (walk.Next());
+  EXPECT_EQ(walk.rows_done(), height) << "every row counted once the walk is over";
+  return rows;
+}
+
+TEST(RowWalk, InterlacedPicturesTakeTheFourPassesInOrder) {
+  struct Case {
+    int height;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {1, {0}},
+      {2, {0, 1}},
+      {3, {0, 2, 1}},  // the pass that starts at row 4 has no rows
+      {4, {0, 2, 1, 3}},
+      {5, {0, 4, 2, 1, 3}},
+      {8, {0, 4, 2, 6, 1, 3, 5, 7}},
+      {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}},
+      {12, {0, 8, 4, 2, 6, 10, 1, 3, 5, 7, 9, 11}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Walk(c.height, true), c.rows) << "height " << c.height;
+}
+
+TEST(RowWalk, EveryHeightYieldsEachRowOnce) {
+  for (int height = 1; height <= 300; ++height) {
+    // The passes as the format states them: start, step, while the row is inside.
+    std::vector<int> interlaced;
+    for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+      for (int row = start; row < height; row += step) interlaced.push_back(row);
+    }
+    std::vector<int> in_order(static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) in_order[static_cast<std::size_t>(row)] = row;
+    ASSERT_EQ(Walk(height, true), interlaced) << "height " << height;
+    ASSERT_EQ(Walk(height, false), in_order) << "height " << height;
+  }
+}
+
+TEST(RowWalk, PictureRowsAreStoredBottomUp) {
+  std::vector<std::ptrdiff_t> offsets;
+  EXPECT_EQ(Walk(3, false, &offsets), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(offsets, (std::vector<std::ptrdiff_t>{24, 12, 0})) << "stride 12: the top row is held last";
+  offsets.clear();
+  Walk(3, true, &offsets);
+  EXPECT_EQ(offsets, (std::vector<std::ptrdiff_t>{24, 0, 12}));
+}
+
+}  // namespace
