@@ -7,7 +7,7 @@
 //   decode/NAME/giflib         DGifGetLine into the same bottom-up padded buffer
 //   decode/NAME/stb_image      stbi_load_from_memory (RGBA out, its own buffer)
 //   decode/NAME/memcpy         copying the finished pixel array: the ceiling
-//   encode/NAME/lumikett       EncodeGifImage of the decoded indices, a whole file in memory
+//   encode/NAME/lumikett       WriteGifStream of the decoded indices, a whole file in memory
 //   encode/NAME/giflib         EGifPutLine of the same indices
 #include <benchmark/benchmark.h>
 
@@ -16,8 +16,9 @@
 
 #include "bench/bench_inputs.h"
 #include "bench/rivals.h"
-#include "bench/whole_file.h"
 #include "codec/gif_reader.h"
+#include "codec/gif_records.h"
+#include "codec/gif_stream_writer.h"
 #include "platform/byte_stream.h"
 #include "tests/support/giflib_decoder.h"
 
@@ -80,7 +81,7 @@ void EncodeOurs(benchmark::State& state, const Input& input) {
   platform::MemorySink sink;
   for (auto _ : state) {
     sink.clear();
-    if (!bench::EncodeWholeFile(input.info, input.pixels, input.interlaced, sink)) state.SkipWithError("encode failed");
+    if (!gif::WriteGifStream(gif::AsBytes(input.info), input.pixels, sink, input.interlaced ? gif::kInterlaced : 0)) state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(sink.bytes().data());
   }
   state.counters["bytes"] = static_cast<double>(sink.bytes().size());

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/whole_file.h"
 #include "codec/gif_reader.h"
+#include "codec/gif_records.h"
+#include "codec/gif_stream_writer.h"
 #include "codec/image_buffer.h"
 #include "platform/byte_stream.h"
 
@@ -32,7 +33,7 @@ void Report(const std::string& path) {
   std::uint64_t encoded[2];
   for (const bool interlaced : {false, true}) {
     platform::MemorySink sink;
-    const bool ok = bench::EncodeWholeFile(info, pixels, interlaced, sink);
+    const bool ok = gif::WriteGifStream(gif::AsBytes(info), pixels, sink, interlaced ? gif::kInterlaced : 0);
     encoded[interlaced] = ok ? Digest(sink.bytes()) : 0;
   }
   std::printf("%s %dx%d decode %016llx encode %016llx %016llx\n", path.c_str(), info.bmiHeader.biWidth,

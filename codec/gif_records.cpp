@@ -1,5 +1,7 @@
 #include "codec/gif_records.h"
 
+#include <algorithm>
+
 namespace gif {
 namespace {
 
@@ -83,6 +85,18 @@ bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<s
     palette[4 * i + 2] = table[3 * i + 0];  // rgbRed
   }
   return true;
+}
+
+bool WriteColourTable(platform::ByteSink& file, std::uint8_t flags, std::span<const std::uint8_t> palette) {
+  const int entries = ColourTableEntries(flags);
+  const int held = static_cast<int>(std::min<std::size_t>(palette.size() / 4, static_cast<std::size_t>(entries)));
+  std::uint8_t table[3 * 256] = {};
+  for (int i = 0; i < held; ++i) {
+    table[3 * i + 0] = palette[4 * i + 2];  // rgbRed
+    table[3 * i + 1] = palette[4 * i + 1];  // rgbGreen
+    table[3 * i + 2] = palette[4 * i + 0];  // rgbBlue
+  }
+  return file.Write({table, static_cast<std::size_t>(3 * entries)});
 }
 
 void SkipSubBlocks(platform::ByteSource& file) {

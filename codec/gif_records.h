@@ -80,6 +80,11 @@ bool WriteRecord(platform::ByteSink& file, const GifImageDescriptor& image);
 // nothing, when `palette` is too short for the table.
 bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<std::uint8_t> palette);
 
+// Writes the colour table a descriptor's Flags announce from the palette that starts at
+// `palette`, the same mapping backwards: palette entry i becomes file entry i, red green
+// blue. Entries past the end of `palette` are written as 0, 0, 0.
+bool WriteColourTable(platform::ByteSink& file, std::uint8_t flags, std::span<const std::uint8_t> palette);
+
 // Reads size bytes and the sub-blocks they announce, up to and including the 0 that ends
 // the chain. Missing bytes read as 0, so a truncated file ends the chain.
 void SkipSubBlocks(platform::ByteSource& file);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "codec/gif_records.h"
+#include "codec/gif_stream_writer.h"
 #include "codec/image_buffer.h"
-#include "codec/lzw_encoder.h"
 #include "platform/dib.h"
 #include "platform/file.h"
 
@@ -50,22 +50,10 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
 
   platform::OutputFile file;
   if (!file.Create(path)) return Fail(error, GifWriteFailure::kFile, file.error());
-
-  const GifHeader header{{'G', 'I', 'F'}, {'8', '7', 'a'}};
-  const GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                                   kEightBitScreenFlags, 0, 0};
-  std::uint8_t table[3 * kPaletteEntries];
-  for (int i = 0; i < kPaletteEntries; ++i) {
-    table[3 * i] = info.bmiColors[i].rgbRed;
-    table[3 * i + 1] = info.bmiColors[i].rgbGreen;
-    table[3 * i + 2] = info.bmiColors[i].rgbBlue;
-  }
-  GifImageDescriptor image{};  // at 0, 0; no local table; not interlaced
-  const bool written = WriteRecord(file, header) && WriteRecord(file, screen) && file.Write(table) &&
-                       file.WriteByte(kImageSeparator) &&
-                       EncodeGifImage(AsBytes(info), pixels, file, image, screen) && file.WriteByte(kTrailer);
   // Without a commit the new file is removed and the path keeps what it had.
-  if (!written || !file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());
+  if (!WriteGifStream(AsBytes(info), pixels, file) || !file.Commit()) {
+    return Fail(error, GifWriteFailure::kFile, file.error());
+  }
   return true;
 }
 

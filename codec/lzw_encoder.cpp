@@ -229,17 +229,10 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
                                                       (imageDescriptor.Flags & 0xF8) | kColourTablePresent);
   }
   if (!WriteRecord(file, imageDescriptor)) return false;
-  if (local_table) {
-    RgbQuad palette[kPaletteEntries] = {};
-    std::memcpy(palette, bitmapInfo.data() + kBitmapInfoHeaderSize, PaletteCount(header) * sizeof(RgbQuad));
-    std::uint8_t table[3 * kPaletteEntries];
-    for (int i = 0; i < kPaletteEntries; ++i) {
-      table[3 * i] = palette[i].rgbRed;  // entries past the palette count are still 0, 0, 0
-      table[3 * i + 1] = palette[i].rgbGreen;
-      table[3 * i + 2] = palette[i].rgbBlue;
-    }
-    if (!file.Write(table)) return false;
-  }
+  // All 256 entries; those past the palette count are written as 0, 0, 0.
+  const std::span<const std::uint8_t> palette =
+      bitmapInfo.subspan(kBitmapInfoHeaderSize, PaletteCount(header) * sizeof(RgbQuad));
+  if (local_table && !WriteColourTable(file, imageDescriptor.Flags, palette)) return false;
   if (!file.WriteByte(8)) return false;  // MinCodeSize: the bits per pixel
 
   CodeStream stream(file);

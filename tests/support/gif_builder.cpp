@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "codec/gif_records.h"
-#include "codec/lzw_encoder.h"
+#include "codec/gif_stream_writer.h"
 #include "platform/byte_stream.h"
 
 namespace testing_support {
@@ -83,21 +83,9 @@ Bytes EncodeToGifFile(const Indices& picture, bool interlaced) {
   Bytes pixels;
   ToImageBuffer(picture, info, pixels);
   platform::MemorySink sink;
-  GifBuilder framing;
-  framing.Header("GIF87a").Screen(static_cast<std::uint16_t>(picture.width),
-                                  static_cast<std::uint16_t>(picture.height), 0xF7);
-  for (const gif::RgbQuad& entry : info.bmiColors) {
-    framing.Raw(Bytes{entry.rgbRed, entry.rgbGreen, entry.rgbBlue});
+  if (!gif::WriteGifStream(gif::AsBytes(info), pixels, sink, interlaced ? gif::kInterlaced : 0)) {
+    throw std::runtime_error("WriteGifStream refused a test picture");
   }
-  framing.Raw(Bytes{gif::kImageSeparator});
-  sink.Write(framing.bytes());
-  gif::GifImageDescriptor image{};
-  image.Flags = interlaced ? gif::kInterlaced : 0;
-  const gif::GifScreenDescriptor screen{0, 0, 0xF7, 0, 0};
-  if (!gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen)) {
-    throw std::runtime_error("EncodeGifImage refused a test picture");
-  }
-  sink.WriteByte(gif::kTrailer);
   return sink.bytes();
 }
 

@@ -42,7 +42,7 @@ struct Indices {
 // The picture as an image buffer: a zeroed 256-entry palette and bottom-up padded rows.
 void ToImageBuffer(const Indices& picture, gif::BitmapInfo& info, Bytes& pixels);
 
-// A whole GIF87a file as the writer lays it out, with the image part from EncodeGifImage.
+// A whole GIF87a file of the picture as the writer lays it out (WriteGifStream).
 Bytes EncodeToGifFile(const Indices& picture, bool interlaced = false);
 
 }  // namespace testing_support
