@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codec/row_walk.h"
+#include "tests/support/row_order.h"
 
 namespace {
 
@@ -40,15 +41,10 @@ TEST(RowWalk, InterlacedPicturesTakeTheFourPassesInOrder) {
 
 TEST(RowWalk, EveryHeightYieldsEachRowOnce) {
   for (int height = 1; height <= 300; ++height) {
-    // The passes as the format states them: start, step, while the row is inside.
-    std::vector<int> interlaced;
-    for (const auto& [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
-      for (int row = start; row < height; row += step) interlaced.push_back(row);
+    for (const bool interlaced : {false, true}) {
+      ASSERT_EQ(Walk(height, interlaced), testing_support::StoredRowOrder(height, interlaced))
+          << "height " << height << (interlaced ? ", interlaced" : "");
     }
-    std::vector<int> in_order(static_cast<std::size_t>(height));
-    for (int row = 0; row < height; ++row) in_order[static_cast<std::size_t>(row)] = row;
-    ASSERT_EQ(Walk(height, true), interlaced) << "height " << height;
-    ASSERT_EQ(Walk(height, false), in_order) << "height " << height;
   }
 }
 
