@@ -1,5 +1,6 @@
 #include "tests/ui/modal_script.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,7 +55,14 @@ void ModalScript::Poll() {
     return;
   }
   // A window that comes back to the top (a dialog after the warning it showed) is a new
-  // appearance of it and takes the next step.
+  // appearance of it and takes the next step, once it has stayed on top for a second poll:
+  // a dialog seen for one poll between its question closing and its own accept() is on its
+  // way out, not back.
+  if (modal != candidate_) {
+    candidate_ = modal;
+    return;
+  }
+  candidate_ = nullptr;
   current_ = modal;
   idleTicks_ = 0;
   if (steps_.empty()) {
@@ -108,16 +116,38 @@ ModalScript::Step Cancel(QString* offered) {
   };
 }
 
+namespace {
+
+// What a box shows, or which other window came instead.
+Message Seen(QWidget* modal) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  if (box == nullptr) {
+    Message other;
+    other.text = QString("(a %1, not a message box)").arg(modal->metaObject()->className());
+    return other;
+  }
+  return {box->text(), box->icon(), box->windowTitle(), QGuiApplication::overrideCursor() == nullptr};
+}
+
+}  // namespace
+
 ModalScript::Step Acknowledge(Message* seen) {
   return [seen](QWidget* modal) {
+    *seen = Seen(modal);
+    CloseLater(modal, qobject_cast<QMessageBox*>(modal) != nullptr ? "accept" : "reject");
+  };
+}
+
+ModalScript::Step Answer(QMessageBox::StandardButton button, Message* seen) {
+  return [button, seen](QWidget* modal) {
+    if (seen != nullptr) *seen = Seen(modal);
     auto* box = qobject_cast<QMessageBox*>(modal);
-    if (box != nullptr) {
-      *seen = {box->text(), box->icon(), box->windowTitle(),
-               QGuiApplication::overrideCursor() == nullptr};
-    } else {
-      seen->text = QString("(a %1, not a message box)").arg(modal->metaObject()->className());
+    QAbstractButton* press = box != nullptr ? box->button(button) : nullptr;
+    if (press == nullptr) {
+      CloseLater(modal, "reject");
+      return;
     }
-    CloseLater(modal, box != nullptr ? "accept" : "reject");
+    CloseLater(press, "click");
   };
 }
 

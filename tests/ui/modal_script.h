@@ -34,7 +34,8 @@ class ModalScript final : public QObject {
 
   QTimer timer_;
   std::deque<Step> steps_;
-  QPointer<QWidget> current_;  // the modal window the last step answered
+  QPointer<QWidget> current_;    // the modal window the last step answered
+  QPointer<QWidget> candidate_;  // on top at the last poll, not yet answered
   QStringList unexpected_;
   int idleTicks_ = 0;
   bool abandoned_ = false;  // from then on every modal window is closed
@@ -57,5 +58,7 @@ ModalScript::Step ForceChoice(const QString& path);
 ModalScript::Step Cancel(QString* offered = nullptr);
 // Records a message box and presses OK.
 ModalScript::Step Acknowledge(Message* seen);
+// Records a question box and presses one of its buttons.
+ModalScript::Step Answer(QMessageBox::StandardButton button, Message* seen = nullptr);
 
 }  // namespace ui_test
