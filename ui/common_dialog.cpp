@@ -3,7 +3,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
 namespace ui {
 namespace {
@@ -14,6 +18,32 @@ bool IsReadOnly(const QFileInfo& info) {
   constexpr QFile::Permissions kAnyWrite =
       QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   return !info.isWritable() || (info.permissions() & kAnyWrite) == 0;
+}
+
+// Qt's own first size (about 600 x 400) cuts the size, type and date columns; this shows
+// them whole, within the screen the owner is on.
+QSize FirstSize(const QWidget* owner) {
+  constexpr QSize kRoomy(900, 560);
+  // What a window manager's frame takes around the dialog, so that it fits as a whole.
+  constexpr QSize kFrameRoom(40, 80);
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return kRoomy;
+  return kRoomy.boundedTo(screen->availableGeometry().size() - kFrameRoom);
+}
+
+// Qt gives the size, type and date columns fixed widths that cut "379.5 KiB" and the date at
+// any dialog size; let them take what their text needs and the name the rest. The detail
+// view is reached by its object name in Qt's dialog, as UsePatterns reaches the model: a Qt
+// without it keeps its own widths.
+void ShowWholeColumns(QFileDialog& dialog) {
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (details == nullptr) return;
+  QHeaderView* header = details->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < header->count(); ++column) {
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
 }
 
 class FileDialog final : public QFileDialog {
@@ -76,7 +106,7 @@ bool CommonDialog::ShowSave() { return Show(true); }
 bool CommonDialog::Show(bool save) {
   FileDialog dialog(owner_, refuseWriteProtected_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // Saving over an existing file asks first (Qt's own question); opening never asks.
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(descriptions_);
@@ -87,6 +117,8 @@ bool CommonDialog::Show(bool save) {
                      if (index >= 0) dialog.UsePatterns(patterns_[index]);
                    });
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+  dialog.resize(FirstSize(owner_));
+  ShowWholeColumns(dialog);
 
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.selectedFiles().value(0);

@@ -9,8 +9,9 @@ namespace ui {
 
 // One of the window's file dialogs: its filter and its refusal rule are set up once, and it
 // offers the file last chosen in it again the next time it is shown. It is always Qt's own
-// dialog (never a desktop theme's), asks nothing before an existing file is overwritten and
-// adds no extension to a typed name; a typed name of a file that does not exist is accepted.
+// dialog (never a desktop theme's); as a save dialog it asks before an existing file is
+// replaced. It adds no extension to a typed name; a typed name of a file that does not
+// exist is accepted.
 class CommonDialog {
  public:
   explicit CommonDialog(QWidget* owner) : owner_(owner) {}
