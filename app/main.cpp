@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QStringList>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -92,10 +91,10 @@ int RunViewer(int argc, char* argv[]) {
   if (files.size() > 1) return Usage(parser, "the viewer shows one FILE");
 
   ui::FrmMain window;
-  window.show();
-  if (!files.isEmpty()) {
-    // Once the window is up, so that a message about the file has a window to belong to.
-    QTimer::singleShot(0, &window, [&window, file = files.first()] { window.ShowFile(file); });
+  if (files.isEmpty()) {
+    window.show();
+  } else {
+    window.StartWith(files.first());
   }
   return application.exec();
 }

@@ -7,7 +7,7 @@ packages_for() {
   case "$1" in
     run)   echo "cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n
                 bash-completion" ;;
-    test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool desktop-file-utils qt6-gtk-platformtheme
+    test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
                 python3 python3-pil python3-skimage clang libclang-rt-14-dev
                 appstream man-db groff-base lintian" ;;
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;

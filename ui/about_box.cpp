@@ -2,12 +2,18 @@
 
 #include <QMessageBox>
 
+#include "ui/message_box.h"
+
 namespace ui {
 
 void ShowAboutBox(QWidget* owner, const QString& applicationName, const QString& furtherText) {
-  // QMessageBox::about takes its icon from the owner's window icon.
-  QMessageBox::about(owner, QStringLiteral("关于 ") + applicationName,
-                     applicationName + furtherText);
+  // As QMessageBox::about, which takes its icon from the owner's window icon, but wide
+  // enough for its title.
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("关于 ") + applicationName,
+                  applicationName + furtherText, QMessageBox::Ok, owner);
+  box.setIconPixmap(owner->windowIcon().pixmap(owner->windowIcon().actualSize(QSize(64, 64))));
+  KeepTitleWhole(box);
+  box.exec();
 }
 
 }  // namespace ui

@@ -22,9 +22,9 @@ std::string LocalPath(const QString& path) { return QFile::encodeName(path).toSt
 
 // A codec call under the wait pointer, timed from the moment the pointer is set (before the
 // path or the picture is fetched) to its result, then its outcome: the success text with the
-// seconds taken, or the failure text. The pointer is back before the message shows.
+// seconds taken, or the failure text. The pointer is back before the message can show.
 template <typename Call>
-void RunTimed(QWidget* owner, const QString& success, const QString& failure, Call call) {
+CommandOutcome RunTimed(const QString& success, const QString& failure, Call call) {
   WaitPointer wait;
   QElapsedTimer clock;
   clock.start();
@@ -32,10 +32,9 @@ void RunTimed(QWidget* owner, const QString& success, const QString& failure, Ca
   const auto elapsed = static_cast<float>(static_cast<double>(clock.nsecsElapsed()) / 1e9);
   wait.Restore();
   if (done) {
-    ShowMessage(owner, success + QStringLiteral("\n时间：") + FormatSeconds(elapsed), MessageIcon::Information);
-  } else {
-    ShowMessage(owner, failure, MessageIcon::Critical);
+    return {true, {success + QStringLiteral("\n时间：") + FormatSeconds(elapsed), MessageIcon::Information}};
   }
+  return {false, {failure, MessageIcon::Critical}};
 }
 
 // A GIF by its name or by its first bytes, so that a damaged .gif still goes to our reader
@@ -47,6 +46,13 @@ bool LooksLikeGif(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) &&
          file.read(4).compare(QByteArrayLiteral("GIF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The desktop's Quit key. Only themes with X11 key bindings name one (Ctrl+Q); the bare
+// platforms (offscreen, minimal) name none, and there the window still has Ctrl+Q.
+QKeySequence QuitKey() {
+  const QList<QKeySequence> bound = QKeySequence::keyBindings(QKeySequence::Quit);
+  return bound.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : bound.first();
 }
 
 }  // namespace
@@ -78,7 +84,7 @@ void FrmMain::CreateCommands() {
   addItem(mnuFile, "mnuSave", QStringLiteral("保存GIF(&S)"), &FrmMain::mnuSave_Click,
           QKeySequence(Qt::CTRL | Qt::Key_S));
   addSeparator(mnuFile, "mnuSep0_1");
-  addItem(mnuFile, "mnuQuit", QStringLiteral("退出(&Q)"), &FrmMain::mnuQuit_Click);
+  addItem(mnuFile, "mnuQuit", QStringLiteral("退出(&Q)"), &FrmMain::mnuQuit_Click, QuitKey());
 
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -87,10 +93,10 @@ void FrmMain::CreateCommands() {
 
 void FrmMain::mnuOpen_Click() {
   if (!CDlgOpen.ShowOpen()) return;
-  OpenFile(CDlgOpen.FileName());
+  if (const std::optional<Message> failure = OpenFile(CDlgOpen.FileName())) Tell(*failure);
 }
 
-void FrmMain::OpenFile(const QString& path) {
+std::optional<Message> FrmMain::OpenFile(const QString& path) {
   WaitPointer wait;
   platform::Picture picture;
   platform::PictureLoadError error;
@@ -99,34 +105,37 @@ void FrmMain::OpenFile(const QString& path) {
     error = {0, "内存不足"};  // the box could not hold the picture
     shown = false;
   }
-  if (!shown) {
-    wait.Restore();
-    ShowMessage(this, QString::fromStdString(error.description), MessageIcon::Critical,
-                QString::number(error.number));
-    return;
-  }
   wait.Restore();
+  if (!shown) {
+    return Message{QString::fromStdString(error.description), MessageIcon::Critical,
+                   QString::number(error.number)};
+  }
   PicData->Move(0, 0);
   FrmMain_Resize();
+  return std::nullopt;
 }
 
 void FrmMain::mnuLoad_Click() {
   if (!CDlgSave.ShowOpen()) return;
-  LoadGifFile(CDlgSave.FileName());
+  Tell(LoadGifFile(CDlgSave.FileName()).message);
 }
 
-void FrmMain::LoadGifFile(const QString& path) {
-  RunTimed(this, QStringLiteral("加载成功！"), QStringLiteral("加载失败！"),
-           [&] { return gif::LoadGifPicture(LocalPath(path), *PicData); });
-  // The message comes first: while it shows, the view keeps its old offset and ranges.
+CommandOutcome FrmMain::LoadGifFile(const QString& path) {
+  const CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
+    return gif::LoadGifPicture(LocalPath(path), *PicData);
+  });
+  // Before the message: while it shows, the view shows what it speaks of, the new picture
+  // at the origin and the bars fitted to it.
   PicData->Move(0, 0);
   FrmMain_Resize();
+  return outcome;
 }
 
 void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
-  RunTimed(this, QStringLiteral("保存成功！"), QStringLiteral("保存失败！"),
-           [&] { return gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName())); });
+  Tell(RunTimed(QStringLiteral("保存成功！"), QStringLiteral("保存失败！"), [&] {
+         return gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName()));
+       }).message);
 }
 
 void FrmMain::mnuQuit_Click() { close(); }
@@ -135,16 +144,26 @@ void FrmMain::mnuAbout_Click() {
   ShowAboutBox(this, windowTitle(), QStringLiteral("\n作者：Ostrevi"));
 }
 
-void FrmMain::ShowFile(const QString& path) {
+void FrmMain::ShowFile(const QString& path, FileArrival arrival) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  // The dialog that would have chosen the file offers it next time.
   if (LooksLikeGif(absolute)) {
     CDlgSave.SetFileName(absolute);
-    LoadGifFile(absolute);
+    const CommandOutcome outcome = LoadGifFile(absolute);
+    // A viewer started on a file just shows it; a drop is a command and says how it went.
+    if (!outcome.done || arrival == FileArrival::kDrop) Tell(outcome.message);
   } else {
     CDlgOpen.SetFileName(absolute);
-    OpenFile(absolute);
+    if (const std::optional<Message> failure = OpenFile(absolute)) Tell(*failure);
   }
+}
+
+void FrmMain::StartWith(const QString& path) {
+  // Read before the window shows, so that it opens at the picture's size; a failure's box
+  // waits until the window is on screen.
+  ShowFile(path, FileArrival::kCommandLine);
+  FitToPicture();
+  keepOnScreen_ = true;
+  show();
 }
 
 }  // namespace ui

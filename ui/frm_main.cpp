@@ -6,9 +6,12 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -73,6 +76,7 @@ FrmMain::FrmMain(QWidget* parent)
                         static_cast<QWidget*>(VSol), static_cast<QWidget*>(HSol)}) {
     part->installEventFilter(this);
   }
+  setAcceptDrops(true);
   // valueChanged is both Change and Scroll: bars track the thumb while it is dragged.
   connect(HSol, &QScrollBar::valueChanged, this, &FrmMain::HSol_Change);
   connect(VSol, &QScrollBar::valueChanged, this, &FrmMain::VSol_Change);
@@ -108,8 +112,10 @@ void FrmMain::FrmMain_Resize() {
   const auto fit = [](QScrollBar* bar, double pictureSize, double viewportSize) {
     const long overflow = std::lround(pictureSize - viewportSize);
     if (overflow < 1) {
-      // The range and position stay: the picture keeps its offset.
+      // Nothing to scroll: a range of 0, so the bar shows no old thumb, and the position
+      // it pulls to 0 brings the picture back to the edge.
       bar->setEnabled(false);
+      bar->setRange(0, 0);
       return;
     }
     // Lowering the maximum below the position pulls the position down, and valueChanged
@@ -120,6 +126,42 @@ void FrmMain::FrmMain_Resize() {
   };
   fit(HSol, PicData->ScaleWidth(), PicClip->ScaleWidth());
   fit(VSol, PicData->ScaleHeight(), PicClip->ScaleHeight());
+}
+
+void FrmMain::FitToPicture() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const double ratio = devicePixelRatioF();
+  // The picture box counts device pixels; the window is sized in logical ones.
+  const QSize picture(static_cast<int>(std::ceil(PicData->PixelGeometry().width() / ratio)),
+                      static_cast<int>(std::ceil(PicData->PixelGeometry().height() / ratio)));
+  const QSize bars(VSol->width(), HSol->height());
+  const QSize menu(0, menuBar()->sizeHint().height());
+  // Before the window is first shown the window manager's frame is not known yet (0 here);
+  // KeepOnScreen() takes it off once it is.
+  const QSize frame = frameGeometry().size() - size();
+  const QSize room = screen->availableGeometry().size() - frame - menu;
+  const QSize client = (picture + bars).boundedTo(room).expandedTo(
+      QSize(kFirstClientWidth, kFirstClientHeight));
+  resize(client + menu);
+}
+
+void FrmMain::KeepOnScreen() {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  QRect frame = frameGeometry();
+  if (available.contains(frame)) return;
+  const QSize margins = frame.size() - size();
+  const QSize least(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());
+  const QSize inner = size().boundedTo(available.size() - margins).expandedTo(least);
+  frame.setSize(inner + margins);
+  // Moved only as far as it must be to lie on the screen; move() places the frame.
+  // (A frame larger than the screen, at the least size, keeps to its top-left corner.)
+  frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - frame.width() + 1)));
+  frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height() + 1)));
+  resize(inner);
+  move(frame.topLeft());
 }
 
 void FrmMain::HSol_Change(int value) { PicData->SetLeft(-value); }
@@ -188,6 +230,9 @@ void FrmMain::wheelEvent(QWheelEvent* event) {
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == clientArea_ && event->type() == QEvent::Resize) {
     FrmMain_Resize();
+  } else if (watched == static_cast<QObject*>(windowHandle()) && event->type() == QEvent::Expose) {
+    // Queued: the window system finishes placing the window before a box is centred on it.
+    if (IsOnScreen()) QMetaObject::invokeMethod(this, &FrmMain::CameOnScreen, Qt::QueuedConnection);
   } else if (event->type() == QEvent::Wheel && watched != clientArea_) {
     // Over a bar the wheel moves that bar, by the view's step rather than the bar's own
     // one pixel per line.

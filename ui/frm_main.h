@@ -2,7 +2,11 @@
 
 #include <QMainWindow>
 
+#include <optional>
+#include <vector>
+
 #include "ui/common_dialog.h"
+#include "ui/message_box.h"
 
 class QAction;
 class QScrollBar;
@@ -12,6 +16,12 @@ class PictureBoxWidget;
 }
 
 namespace ui {
+
+// What a command ends with: whether it did its work, and the box that says so.
+struct CommandOutcome {
+  bool done = false;
+  Message message;
+};
 
 // The one window: a viewport (PicClip) holding the picture surface (PicData), a scroll bar
 // at its right (VSol) and one below it (HSol), and the File and Help menus. Scrolling moves
@@ -23,12 +33,23 @@ class FrmMain final : public QMainWindow {
   explicit FrmMain(QWidget* parent = nullptr);
   ~FrmMain() override;
 
-  // A file named on the command line: a GIF goes through Load GIF's path (our codec),
-  // anything else through Open's, with the same messages as the menu commands.
-  void ShowFile(const QString& path);
+  // How a file reaches the window other than through its dialogs.
+  enum class FileArrival {
+    kCommandLine,  // shown as a viewer shows it: only a failure gets a box
+    kDrop,         // a user command: the boxes of the menu command
+  };
+  // A GIF goes through Load GIF's path (our codec), anything else through Open's, and the
+  // dialog that would have chosen the file offers it next time.
+  void ShowFile(const QString& path, FileArrival arrival);
+  // `lumikett FILE`: the picture is put in first, the window sized to it and then shown.
+  void StartWith(const QString& path);
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,9 +74,22 @@ class FrmMain final : public QMainWindow {
   void mnuSave_Click();
   void mnuQuit_Click();
   void mnuAbout_Click();
-  // Open and Load GIF once a file has been chosen.
-  void OpenFile(const QString& path);
-  void LoadGifFile(const QString& path);
+  // Open and Load GIF once a file has been chosen. Open reports only a failure.
+  std::optional<Message> OpenFile(const QString& path);
+  CommandOutcome LoadGifFile(const QString& path);
+
+  // A client area that shows the whole picture with the bars beside it, as far as the
+  // screen allows, and never smaller than the first one.
+  void FitToPicture();
+  // Once the window is on screen, a FILE start's frame is known: keep it on the screen.
+  void KeepOnScreen();
+  // Every box goes through here: it is shown over the window once the window is on screen
+  // (until then it waits), after the view has been painted as it now is.
+  void Tell(const Message& message);
+  bool IsOnScreen() const;
+  // Each time the window is exposed: the waiting boxes, after a FILE start's check of the
+  // frame.
+  void CameOnScreen();
 
   QWidget* clientArea_;
   platform::PictureBoxWidget* PicClip;
@@ -64,6 +98,9 @@ class FrmMain final : public QMainWindow {
   QScrollBar* HSol;
   CommonDialog CDlgOpen;
   CommonDialog CDlgSave;  // shared by Load GIF and Save GIF, so they offer each other's file
+  std::vector<Message> waiting_;  // boxes for when the window is on screen
+  bool watchingExposure_ = false;
+  bool keepOnScreen_ = false;
 };
 
 }  // namespace ui

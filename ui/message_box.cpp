@@ -1,16 +1,43 @@
 #include "ui/message_box.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace ui {
+namespace {
 
-void ShowMessage(QWidget* owner, const QString& text, MessageIcon icon, const QString& title) {
-  QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information
-                                                   : QMessageBox::Critical,
-                  title, text, QMessageBox::Ok, owner);
+// A window manager draws the title with its own font, beside an icon and three buttons, and
+// cuts it when the box is narrower: "Lu… tt" over a short text. So a box is at least this
+// much wider than its title in a bold font, which covers that frame with room to spare.
+constexpr int kTitleBarExtras = 160;
+
+int TitleWidth(const QMessageBox& box) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+}
+
+}  // namespace
+
+void ShowMessage(QWidget* owner, const Message& message) {
+  QMessageBox box(message.icon == MessageIcon::Information ? QMessageBox::Information
+                                                           : QMessageBox::Critical,
+                  message.title, message.text, QMessageBox::Ok, owner);
   // Plain text always: the Open error shows the loader's description, which is not markup.
   box.setTextFormat(Qt::PlainText);
+  KeepTitleWhole(box);
   box.exec();
+}
+
+void KeepTitleWhole(QMessageBox& box) {
+  // QMessageBox fixes its own size from its layout when shown, so the floor goes into the
+  // layout, as a row of its own.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(TitleWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
 }
 
 }  // namespace ui

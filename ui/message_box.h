@@ -2,15 +2,26 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace ui {
 
 enum class MessageIcon { Information, Critical };
 
-// The window's message boxes: one OK button, modal to the owner, and the program's name as
-// title unless another is given. Returns once OK is pressed.
-void ShowMessage(QWidget* owner, const QString& text, MessageIcon icon,
-                 const QString& title = QStringLiteral("Lumikett"));
+// A box the window shows: one OK button, and the program's name as title unless another is
+// given.
+struct Message {
+  QString text;
+  MessageIcon icon = MessageIcon::Information;
+  QString title = QStringLiteral("Lumikett");
+};
+
+// Shows the box modal to `owner`, centred over it, and returns once OK is pressed.
+void ShowMessage(QWidget* owner, const Message& message);
+
+// Makes a box wide enough that a window manager shows its whole title. Call it before the
+// box is shown, after its text and icon are set.
+void KeepTitleWhole(QMessageBox& box);
 
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "tests/ui/window_fixture.h"
 
 using ui_test::Acknowledge;
+using ui_test::Answer;
 using ui_test::ChooseFile;
 using ui_test::ForceChoice;
 using ui_test::Message;
@@ -66,7 +67,7 @@ class BadFilesTest final : public QObject {
       Message message;
       ModalScript script;
       script.Then(Acknowledge(&message));
-      fixture.window().ShowFile(path);
+      fixture.window().ShowFile(path, ui::FrmMain::FileArrival::kDrop);
       const QString first = message.text.split('\n').value(0);
       const QString want = row.ok ? "加载成功！" : "加载失败！";
       if (!script.Problems().isEmpty() || first != want || !message.defaultPointer) {
@@ -172,8 +173,13 @@ class BadFilesTest final : public QObject {
     Message message;
     ModalScript script;
     // The dialog would refuse a write-protected folder; this one became so after the choice.
-    script.Then(target == "full disk" ? ChooseFile(path) : ForceChoice(path))
-        .Then(Acknowledge(&message));
+    // Over an existing file, the dialog asks first.
+    if (target == "full disk") {
+      script.Then(ChooseFile(path)).Then(Answer(QMessageBox::Yes));
+    } else {
+      script.Then(ForceChoice(path));
+    }
+    script.Then(Acknowledge(&message));
     fixture.window().findChild<QAction*>("mnuSave")->trigger();
     QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
     QCOMPARE(message.text, QString("保存失败！"));

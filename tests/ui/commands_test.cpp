@@ -20,11 +20,14 @@
 #include "ui/seconds_format.h"
 
 using ui_test::Acknowledge;
+using ui_test::Answer;
 using ui_test::Cancel;
 using ui_test::ChooseFile;
 using ui_test::Message;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
+
+Q_DECLARE_METATYPE(ui::FrmMain::FileArrival)
 
 namespace {
 
@@ -73,7 +76,7 @@ class CommandsTest final : public QObject {
       }
     }
     const QStringList want = {"文件(&F)", "打开(&O) Ctrl+O", "-", "加载GIF(&L) Ctrl+L",
-                              "保存GIF(&S) Ctrl+S", "-", "退出(&Q) ", "帮助(&H)", "关于(&A) "};
+                              "保存GIF(&S) Ctrl+S", "-", "退出(&Q) Ctrl+Q", "帮助(&H)", "关于(&A) "};
     QCOMPARE(seen, want);
   }
 
@@ -170,9 +173,11 @@ class CommandsTest final : public QObject {
 
     Message message;
     QPoint offsetDuringMessage;
+    int maximumDuringMessage = -1;
     ModalScript script;
     script.Then(ChooseFile(fixture.Path(name))).Then([&](QWidget* modal) {
       offsetDuringMessage = fixture.picData().pos();
+      maximumDuringMessage = fixture.hSol().maximum();
       Acknowledge(&message)(modal);
     });
     Trigger(fixture.window(), "mnuLoad");
@@ -180,11 +185,14 @@ class CommandsTest final : public QObject {
 
     QVERIFY(message.defaultPointer);
     QCOMPARE(message.title, QString("Lumikett"));
-    // While the message shows, the view is as it was; afterwards the picture has been put
-    // at the origin and the layout has run again (for the small GIF, pulling HSol's 40 down
-    // to its new maximum, 24, and the picture with it).
-    QCOMPARE(offsetDuringMessage, QPoint(-40, 0));
-    QCOMPARE(fixture.picData().pos(), valid ? QPoint(-24, 0) : QPoint(0, 0));
+    // The picture is put at the origin and the layout run before the message, so that the
+    // box shows over what it speaks of: for the small GIF, HSol's 40 is pulled down to its
+    // new maximum, 24, and the picture with it; after a failure the old picture is at the
+    // origin.
+    const QPoint offset = valid ? QPoint(-24, 0) : QPoint(0, 0);
+    QCOMPARE(offsetDuringMessage, offset);
+    QCOMPARE(maximumDuringMessage, valid ? 24 : 504);
+    QCOMPARE(fixture.picData().pos(), offset);
     if (valid) {
       const QStringList lines = message.text.split('\n');
       QCOMPARE(lines.value(0), QString("加载成功！"));
@@ -205,7 +213,7 @@ class CommandsTest final : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("existing");
     QTest::newRow("a new file") << "out.gif" << false;
-    QTest::newRow("over a longer file, without asking") << "out.gif" << true;
+    QTest::newRow("over a longer file, once asked") << "out.gif" << true;
     QTest::newRow("a name with no extension stays so") << "plain" << false;
   }
   void saveGif() {
@@ -221,7 +229,9 @@ class CommandsTest final : public QObject {
     }
     Message message;
     ModalScript script;
-    script.Then(ChooseFile(path)).Then(Acknowledge(&message));
+    script.Then(ChooseFile(path));
+    if (existing) script.Then(Answer(QMessageBox::Yes));
+    script.Then(Acknowledge(&message));
     Trigger(fixture.window(), "mnuSave");
     ExpectScriptDone(script);
 
@@ -237,6 +247,47 @@ class CommandsTest final : public QObject {
     QCOMPARE(QImage(path).size(), QSize(64, 48));
     QCOMPARE(QDir(fixture.Path("")).entryList(QDir::Files).size(), 2);  // no extras
     QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+  }
+
+  // Saving over a file asks first, in Qt's own Chinese words: No goes back to the dialog and
+  // leaves the file as it was, Yes saves. Load GIF, through the same dialog, never asks.
+  void saveOverAnExistingFileAsksFirst_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("No: back to the dialog, the file untouched") << false;
+    QTest::newRow("Yes: saved") << true;
+  }
+  void saveOverAnExistingFileAsksFirst() {
+    QFETCH(bool, replace);
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(64, 48);
+    const QString path = fixture.Path("cat.gif");
+    WriteGif(path, 30, 20);
+    const QByteArray old = Contents(path);
+
+    Message question, message;
+    ModalScript script;
+    script.Then(ChooseFile(path))
+        .Then(Answer(replace ? QMessageBox::Yes : QMessageBox::No, &question));
+    if (replace) {
+      script.Then(Acknowledge(&message));
+    } else {
+      script.Then(Cancel());  // the dialog, shown again
+    }
+    Trigger(fixture.window(), "mnuSave");
+    ExpectScriptDone(script);
+    // Qt's own question as its Chinese translation words it ("… 已存在。…替换它吗？").
+    const QString qtQuestion = QCoreApplication::translate(
+        "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    QVERIFY2(qtQuestion.contains("已存在"), qPrintable(qtQuestion));
+    QCOMPARE(question.text, qtQuestion.arg("cat.gif"));
+    QCOMPARE(question.icon, QMessageBox::Warning);
+    if (replace) {
+      QCOMPARE(message.text.split('\n').value(0), QString("保存成功！"));
+      QCOMPARE(QImage(path).size(), QSize(64, 48));
+    } else {
+      QCOMPARE(message.text, QString());
+      QCOMPARE(Contents(path), old);
+    }
   }
 
   void saveWithNothingShownFails() {
@@ -408,46 +459,66 @@ class CommandsTest final : public QObject {
     QVERIFY(hasIcon);
   }
 
+  void quitClosesWithoutAsking_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("the menu item") << false;
+    QTest::newRow("Ctrl+Q") << true;
+  }
   void quitClosesWithoutAsking() {
+    QFETCH(bool, byKey);
     WindowFixture fixture;
     fixture.OpenPictureOfSize(20, 20);
     ModalScript script;
-    Trigger(fixture.window(), "mnuQuit");
+    if (byKey) {
+      QTest::keyClick(&fixture.window(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+      Trigger(fixture.window(), "mnuQuit");
+    }
     QTest::qWait(50);
     ExpectScriptDone(script);
     QVERIFY(!fixture.window().isVisible());
   }
 
-  // A file named on the command line goes the way of the menu command for its kind.
-  void commandLineFile_data() {
+  // A file from outside the dialogs goes the way of the menu command for its kind: from the
+  // command line only a failure is told, a drop is told as the command tells it.
+  void fileFromOutside_data() {
+    using Arrival = ui::FrmMain::FileArrival;
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<Arrival>("arrival");
+    QTest::addColumn<QString>("message");  // empty: none; "loader": Open's error text
     QTest::addColumn<QSize>("shown");
-    QTest::newRow("a GIF") << "x.gif" << "加载成功！" << QSize(40, 30);
-    QTest::newRow("a GIF by its bytes, whatever its name") << "x.data" << "加载成功！"
-                                                           << QSize(40, 30);
-    QTest::newRow("a BMP") << "x.bmp" << "" << QSize(12, 34);
-    QTest::newRow("a missing GIF") << "none.gif" << "加载失败！" << QSize(0, 0);
-    // Open's box shows the loader's own text.
-    QTest::newRow("a missing picture") << "none.jpg" << "" << QSize(0, 0);
+    const Arrival start = Arrival::kCommandLine, drop = Arrival::kDrop;
+    QTest::newRow("start, a GIF: shown, no box") << "x.gif" << start << "" << QSize(40, 30);
+    QTest::newRow("start, a GIF by its bytes, whatever its name")
+        << "x.data" << start << "" << QSize(40, 30);
+    QTest::newRow("start, a BMP") << "x.bmp" << start << "" << QSize(12, 34);
+    QTest::newRow("start, a missing GIF") << "none.gif" << start << "加载失败！" << QSize(0, 0);
+    QTest::newRow("start, a missing picture") << "none.jpg" << start << "loader" << QSize(0, 0);
+    QTest::newRow("drop, a GIF") << "x.gif" << drop << "加载成功！" << QSize(40, 30);
+    QTest::newRow("drop, a BMP") << "x.bmp" << drop << "" << QSize(12, 34);
+    QTest::newRow("drop, a missing GIF") << "none.gif" << drop << "加载失败！" << QSize(0, 0);
+    QTest::newRow("drop, a missing picture") << "none.jpg" << drop << "loader" << QSize(0, 0);
   }
-  void commandLineFile() {
+  void fileFromOutside() {
     QFETCH(QString, name);
+    QFETCH(ui::FrmMain::FileArrival, arrival);
     QFETCH(QString, message);
     QFETCH(QSize, shown);
     WindowFixture fixture;
     WriteGif(fixture.Path("x.gif"), 40, 30);
     QFile::copy(fixture.Path("x.gif"), fixture.Path("x.data"));
     QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
+    if (message == "loader") {
+      QImageReader reader(fixture.Path(name));
+      QVERIFY(reader.read().isNull());
+      message = reader.errorString();
+    }
     Message seen;
     ModalScript script;
-    QImageReader reader(fixture.Path(name));
-    const bool opens = !reader.read().isNull();
-    if (message.isEmpty() && !opens) message = reader.errorString();
     if (!message.isEmpty()) script.Then(Acknowledge(&seen));
-    fixture.window().ShowFile(fixture.Path(name));
+    fixture.window().ShowFile(fixture.Path(name), arrival);
     ExpectScriptDone(script);
-    QCOMPARE(seen.text.split('\n').value(0), message.split('\n').value(0));
+    QCOMPARE(seen.text.split('\n').value(0), message);
     QCOMPARE(fixture.picData().size(), shown);
   }
 

@@ -1,8 +1,14 @@
 // The window on a screen of device pixel ratio 2 (the suite runs with QT_SCALE_FACTOR=2): a
 // picture is shown one image pixel per device pixel, never scaled, and the view scrolls to
 // the device pixel, odd positions included.
+#include <QAction>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
+
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/ui/modal_script.h"
 
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -63,6 +69,34 @@ class HighDensityTest final : public QObject {
     const QColor workspace = QColor::fromRgb(fixture.picClip().BackColor());
     QCOMPARE(QColor(shown.pixel(301, 100)), workspace);
     QCOMPARE(QColor(shown.pixel(100, 201)), workspace);
+  }
+
+  // After a large picture was scrolled to its end, the box of a Load GIF shows over the new
+  // picture already painted at the origin, not over the grey of an old offset.
+  void theBoxOfLoadGifShowsOverTheNewPicture() {
+    WindowFixture fixture;
+    fixture.OpenPictureOfSize(1001, 801);
+    fixture.hSol().setValue(fixture.hSol().maximum());
+    fixture.vSol().setValue(fixture.vSol().maximum());
+    const QString gif = fixture.Path("small.gif");
+    testing_support::Indices picture{100, 80, {}};
+    picture.rows.assign(100 * 80, 0);
+    testing_support::WriteFileBytes(QFile::encodeName(gif).toStdString(),
+                                    testing_support::EncodeToGifFile(picture));
+    QImage shown;
+    ui_test::Message message;
+    ui_test::ModalScript script;
+    script.Then(ui_test::ChooseFile(gif)).Then([&](QWidget* modal) {
+      shown = fixture.picClip().grab().toImage();
+      ui_test::Acknowledge(&message)(modal);
+    });
+    fixture.window().findChild<QAction*>("mnuLoad")->trigger();
+    QVERIFY2(script.Problems().isEmpty(), qPrintable(script.Problems().join("; ")));
+    QCOMPARE(message.text.split('\n').value(0), QString("加载成功！"));
+    const QColor colour = QImage(gif).pixelColor(0, 0);
+    QCOMPARE(QColor(shown.pixel(0, 0)), colour);
+    QCOMPARE(QColor(shown.pixel(99, 79)), colour);
+    QCOMPARE(QColor(shown.pixel(100, 80)), QColor::fromRgb(fixture.picClip().BackColor()));
   }
 
   void keysScrollTheSameDistanceAsAtRatioOne() {

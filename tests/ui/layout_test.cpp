@@ -99,17 +99,35 @@ class LayoutTest final : public QObject {
     QCOMPARE(shown.pixel(295, 189), picture.pixel(123 + 295, 45 + 189));
   }
 
-  void enlargingBeyondThePictureKeepsItsOffset() {
+  // A bar left with nothing to scroll shows a range of 0, not the old picture's thumb, and
+  // the picture comes back to the edge with its position.
+  void aBarWithNothingToScrollShowsNone_data() {
+    QTest::addColumn<bool>("smallerPicture");  // else: a larger window
+    QTest::newRow("the window enlarged beyond the picture") << false;
+    QTest::newRow("a smaller picture opened") << true;
+  }
+  void aBarWithNothingToScrollShowsNone() {
+    QFETCH(bool, smallerPicture);
     WindowFixture fixture;
     fixture.OpenPictureOfSize(400, 300);
     fixture.hSol().setValue(50);
-    fixture.SetClientSize(600, 500);
-    QVERIFY(!fixture.hSol().isEnabled());
-    QCOMPARE(fixture.hSol().value(), 50);
-    QCOMPARE(fixture.picData().pos(), QPoint(-50, 0));
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 584, 484));
-    QCOMPARE(fixture.vSol().geometry(), QRect(584, 0, 16, 484));
-    QCOMPARE(fixture.hSol().geometry(), QRect(0, 484, 584, 16));
+    fixture.vSol().setValue(60);
+    if (smallerPicture) {
+      fixture.OpenPictureOfSize(100, 80);
+    } else {
+      fixture.SetClientSize(600, 500);
+    }
+    for (const QScrollBar* bar : {&fixture.hSol(), &fixture.vSol()}) {
+      QVERIFY(!bar->isEnabled());
+      QCOMPARE(bar->maximum(), 0);
+      QCOMPARE(bar->value(), 0);
+    }
+    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+    if (!smallerPicture) {
+      QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 584, 484));
+      QCOMPARE(fixture.vSol().geometry(), QRect(584, 0, 16, 484));
+      QCOMPARE(fixture.hSol().geometry(), QRect(0, 484, 584, 16));
+    }
   }
 
   void smallerOverflowPullsThePositionDown() {

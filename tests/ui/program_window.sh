@@ -1,42 +1,92 @@
 #!/bin/sh
-# The program as a user starts it, on a real X server (run under with_xvfb.sh): its window
-# is titled "Lumikett", 312 pixels wide with a client area of 206 below the menu bar, and
-# it shows the GIF it was given. Saves a screenshot of the window to SCREENSHOT.
+# The program as a user starts it, on a real X server with a window manager (run under
+# with_xvfb.sh --openbox):
+#  - `lumikett GIF` shows the GIF at once, with no box, in a window sized to the picture and
+#    the two bars beside it; a screenshot of it goes to SCREENSHOT;
+#  - `lumikett MISSING.gif` shows Load GIF's box centred over its window, which stays, empty,
+#    at the first size;
+#  - `lumikett` alone opens at 312 x 206 below the menu bar.
 # Usage: program_window.sh LUMIKETT GIF SCREENSHOT
 set -eu
 program=$1 gif=$2 screenshot=$3
 
 fail() { echo "program_window.sh: $*" >&2; exit 1; }
 
+viewer=""
+stop() { [ -z "$viewer" ] || { kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true; }; viewer=""; }
+trap stop EXIT INT TERM
+
+# The visible windows titled "Lumikett": the main window, and any box over it.
+titled() { xdotool search --onlyvisible --name '^Lumikett$' 2>/dev/null || true; }
+wait_for() {  # wait_for COUNT: until that many are up
+  for _ in $(seq 100); do
+    [ "$(titled | grep -c .)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "want $1 window(s) titled Lumikett, have $(titled | grep -c .)"
+}
+field() { xwininfo -id "$1" | sed -n "s/^ *$2: *//p"; }
+# The centre of a window's client area, on the screen.
+centre() { echo "$(( $(field "$1" 'Absolute upper-left X') + $(field "$1" Width) / 2 ))" \
+                "$(( $(field "$1" 'Absolute upper-left Y') + $(field "$1" Height) / 2 ))"; }
+
+picture_width=$(identify -format '%w' "$gif[0]")
+picture_height=$(identify -format '%h' "$gif[0]")
+
+# 1. A GIF: shown at once, no box, the window fitted to it.
 "$program" "$gif" &
 viewer=$!
-trap 'kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true' EXIT INT TERM
-
-# Two windows carry the title: the main window, and the "加载成功！" box over it.
-windows=""
-for _ in $(seq 100); do
-  windows=$(xdotool search --onlyvisible --name '^Lumikett$' 2>/dev/null || true)
-  [ "$(echo "$windows" | grep -c .)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(echo "$windows" | grep -c .)" -ge 2 ] || fail "no main window and message box appeared"
-xdotool key Return
-for _ in $(seq 50); do
-  [ "$(xdotool search --onlyvisible --name '^Lumikett$' | grep -c .)" -eq 1 ] && break
-  sleep 0.1
-done
-window=$(xdotool search --onlyvisible --name '^Lumikett$')
-[ "$(echo "$window" | grep -c .)" -eq 1 ] || fail "the message box did not close"
-
-geometry=$(xwininfo -id "$window")
-width=$(echo "$geometry" | sed -n 's/^ *Width: //p')
-height=$(echo "$geometry" | sed -n 's/^ *Height: //p')
-[ "$width" -eq 312 ] || fail "window width $width, want 312"
-# The menu bar is inside the X window, above the 206-pixel client area.
-[ "$height" -gt 206 ] && [ "$height" -le 250 ] || fail "window height $height, want 206 + a menu bar"
-
-sleep 0.3
-import -window "$window" "$screenshot"
+wait_for 1
+sleep 1
+[ "$(titled | grep -c .)" -eq 1 ] || fail "a box came up at the start with a good GIF"
+window=$(titled)
+width=$(field "$window" Width)
+height=$(field "$window" Height)
+[ "$width" -eq $((picture_width + 16)) ] || fail "window width $width, want $((picture_width + 16))"
+menu=$((height - picture_height - 16))
+[ "$menu" -gt 0 ] && [ "$menu" -le 44 ] || fail "window height $height, want $((picture_height + 16)) + a menu bar"
+import -window root "$screenshot"
 colours=$(identify -format '%k' "$screenshot")
 [ "$colours" -gt 100 ] || fail "the screenshot has $colours colours: no picture shown"
-echo "window $window: ${width}x${height}, screenshot $screenshot with $colours colours"
+echo "FILE start: ${width}x${height}, screenshot $screenshot with $colours colours"
+stop
+
+# 2. A GIF that cannot be read: Load GIF's box, over the middle of the window.
+"$program" "$(dirname "$screenshot")/no-such-file.gif" &
+viewer=$!
+wait_for 2
+sleep 0.5
+main="" box=""
+for id in $(titled); do
+  # The main window is the one with the menu bar: taller than the box's one line of text.
+  if [ -z "$main" ] || [ "$(field "$id" Height)" -gt "$(field "$main" Height)" ]; then
+    box=$main main=$id
+  else
+    box=$id
+  fi
+done
+set -- $(centre "$main")
+main_x=$1 main_y=$2
+set -- $(centre "$box")
+box_x=$1 box_y=$2
+dx=$((box_x - main_x)) dy=$((box_y - main_y))
+[ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 40 ] ||
+  fail "box centred at $box_x,$box_y, window at $main_x,$main_y"
+box_width=$(field "$box" Width)
+[ "$box_width" -ge 200 ] || fail "box $box_width pixels wide: too narrow for its title"
+xdotool windowactivate --sync "$box" key Return
+wait_for 1
+[ "$(field "$main" Width)" -eq 312 ] || fail "the empty window is $(field "$main" Width) wide, want 312"
+echo "failed FILE start: box ${box_width} wide at $box_x,$box_y over the window at $main_x,$main_y"
+stop
+
+# 3. No FILE: the first size.
+"$program" &
+viewer=$!
+wait_for 1
+window=$(titled)
+width=$(field "$window" Width)
+height=$(field "$window" Height)
+[ "$width" -eq 312 ] || fail "window width $width, want 312"
+[ "$height" -gt 206 ] && [ "$height" -le 250 ] || fail "window height $height, want 206 + a menu bar"
+echo "no FILE: ${width}x${height}"

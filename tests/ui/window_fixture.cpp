@@ -9,6 +9,11 @@ WindowFixture::WindowFixture() : window_(std::make_unique<ui::FrmMain>()) {
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
+WindowFixture::WindowFixture(const QString& startFile) : window_(std::make_unique<ui::FrmMain>()) {
+  window_->StartWith(startFile);
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
 template <typename T>
 static T& Named(QObject& parent, const char* name) {
   T* child = parent.findChild<T*>(QString::fromLatin1(name));
@@ -35,7 +40,7 @@ void WindowFixture::SetClientSize(int width, int height) {
 void WindowFixture::OpenPictureOfSize(int width, int height) {
   const QString path = Path(QString("picture%1.bmp").arg(++opened_));
   QVERIFY(PatternImage(width, height).save(path, "BMP"));
-  window_->ShowFile(path);
+  window_->ShowFile(path, ui::FrmMain::FileArrival::kCommandLine);
   QCOMPARE(picData().PixelGeometry().size(), QSize(width, height));
 }
 

@@ -17,6 +17,8 @@ namespace ui_test {
 class WindowFixture {
  public:
   WindowFixture();  // the window, shown, with its first size
+  // The window as `lumikett FILE` starts it, once it is on screen.
+  explicit WindowFixture(const QString& startFile);
 
   ui::FrmMain& window() { return *window_; }
   QWidget& clientArea() const;

@@ -1,13 +1,22 @@
 #!/bin/sh
 # Runs a command on an X server of its own, stopped again when the command ends. Xvfb picks
 # a free display itself (-displayfd), so tests running side by side never share one.
-# Usage: with_xvfb.sh COMMAND [ARGUMENTS...]
+# With --openbox, the openbox window manager runs on it too, for tests where placement and
+# frames matter. XVFB_SCREEN sets the screen (default 800x600x24).
+# Usage: with_xvfb.sh [--openbox] COMMAND [ARGUMENTS...]
 set -eu
 
+manager=""
+if [ "${1:-}" = "--openbox" ]; then
+  manager=openbox
+  shift
+fi
+
 state=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$state/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp 3>"$state/display" >/dev/null 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -rf "$state"' EXIT INT TERM
+managed=""
+trap 'kill $managed "$server" 2>/dev/null; wait $managed "$server" 2>/dev/null || true; rm -rf "$state"' EXIT INT TERM
 
 # Xvfb writes the display's number once it accepts connections.
 tries=0
@@ -22,4 +31,19 @@ done
 
 export DISPLAY=":$(head -n 1 "$state/display")"
 export QT_QPA_PLATFORM=xcb
+
+if [ -n "$manager" ]; then
+  # A configuration of its own (none of the user's), and a wait until it manages the screen.
+  HOME="$state" openbox --sm-disable >/dev/null 2>&1 &
+  managed=$!
+  tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$managed" 2>/dev/null; then
+      echo "with_xvfb.sh: openbox did not start" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+fi
 "$@"

@@ -1,0 +1,327 @@
+// How the window meets a desktop user: `lumikett FILE` sized to the picture, boxes that
+// wait for the window and sit over it, and files dropped on it.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScreen>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QWindow>
+
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/ui/modal_script.h"
+#include "tests/ui/ui_test_main.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/file_drop.h"
+
+using ui_test::Acknowledge;
+using ui_test::Cancel;
+using ui_test::Message;
+using ui_test::ModalScript;
+using ui_test::WindowFixture;
+
+namespace {
+
+void WriteGif(const QString& path, int width, int height) {
+  testing_support::Indices picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rows.assign(static_cast<std::size_t>(width) * height, 0);
+  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(),
+                                  testing_support::EncodeToGifFile(picture));
+}
+
+QByteArray FileUrl(const QString& path) {
+  return "file://" + QFile::encodeName(path).toPercentEncoding("/");
+}
+
+// Where a box sat and what it belonged to, seen while it was up.
+struct Placement {
+  Message message;
+  bool ownedByWindow = false;
+  bool windowOnScreen = false;
+  QPoint offCentre;  // the box's centre less the window's
+  int width = 0;
+};
+
+ModalScript::Step Record(const ui::FrmMain& window, Placement* seen) {
+  return [&window, seen](QWidget* modal) {
+    seen->ownedByWindow = modal->parentWidget() == &window;
+    seen->windowOnScreen = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+    seen->offCentre = modal->frameGeometry().center() - window.frameGeometry().center();
+    seen->width = modal->width();
+    Acknowledge(&seen->message)(modal);
+  };
+}
+
+void ExpectScriptDone(const ModalScript& script) {
+  const QStringList problems = script.Problems();
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+}
+
+}  // namespace
+
+class StartAndDropTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The first client area holds the picture and the two bars beside it, within the screen's
+  // available area, and never less than 312 x 206.
+  void aFileStartFitsThePicture_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a GIF, shown whole") << QSize(500, 300) << "a.gif";
+    QTest::newRow("a BMP, shown whole") << QSize(420, 250) << "a.bmp";
+    QTest::newRow("a small picture: the first size") << QSize(40, 20) << "a.gif";
+    QTest::newRow("wider than the screen") << QSize(3000, 240) << "a.gif";
+    QTest::newRow("larger than the screen") << QSize(2500, 2000) << "a.bmp";
+  }
+  void aFileStartFitsThePicture() {
+    QFETCH(QSize, picture);
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    if (name.endsWith(".gif")) {
+      WriteGif(path, picture.width(), picture.height());
+    } else {
+      QVERIFY(ui_test::PatternImage(picture.width(), picture.height()).save(path, "BMP"));
+    }
+    ModalScript script;  // no box: a viewer started on a good file just shows it
+    WindowFixture fixture(path);
+    QTest::qWait(50);
+    ExpectScriptDone(script);
+    QCOMPARE(fixture.picData().size(), picture);
+    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+
+    const QRect available = fixture.window().screen()->availableGeometry();
+    const QRect frame = fixture.window().frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(QString("frame %1,%2 %3x%4")
+                                                       .arg(frame.x()).arg(frame.y())
+                                                       .arg(frame.width()).arg(frame.height())));
+    const QSize whole = picture + QSize(16, 16);
+    const QSize client = fixture.clientArea().size();
+    const QSize room = client + (available.size() - frame.size());
+    // Either the whole picture, or as much as the screen has; the first size at the least.
+    const auto expected = [](int all, int most, int least) {
+      return std::max(std::min(all, most), least);
+    };
+    QCOMPARE(client.width(), expected(whole.width(), room.width(), 312));
+    QCOMPARE(client.height(), expected(whole.height(), room.height(), 206));
+    QCOMPARE(fixture.hSol().isEnabled(), whole.width() > room.width());
+    QCOMPARE(fixture.vSol().isEnabled(), whole.height() > room.height());
+  }
+
+  // At a FILE start only a failure shows a box, and only once the window is on screen: owned
+  // by the window, centred over it, and wide enough for its title. The window stays, empty.
+  void aFileStartThatFailsTellsOverTheWindow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");  // empty: Open's error text, whatever the loader says
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a GIF: Load GIF's box") << "broken.gif" << "加载失败！" << "Lumikett";
+    QTest::newRow("a picture: Open's box") << "missing.jpg" << "" << "";
+  }
+  void aFileStartThatFailsTellsOverTheWindow() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QTemporaryDir folder;
+    QFile broken(folder.filePath("broken.gif"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("GIF89a and then nothing a decoder wants");
+    broken.close();
+
+    ui::FrmMain window;
+    Placement seen;
+    ModalScript script;
+    script.Then(Record(window, &seen));
+    window.StartWith(folder.filePath(name));
+    QTRY_VERIFY(seen.width > 0);
+    ExpectScriptDone(script);
+    if (!text.isEmpty()) QCOMPARE(seen.message.text, text);
+    QVERIFY(!seen.message.text.isEmpty());
+    if (!title.isEmpty()) QCOMPARE(seen.message.title, title);
+    QCOMPARE(seen.message.icon, QMessageBox::Critical);
+    QVERIFY(seen.ownedByWindow);
+    QVERIFY(seen.windowOnScreen);
+    QVERIFY2(seen.offCentre.manhattanLength() <= 2,
+             qPrintable(QString("off centre by %1,%2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    QFont bold;
+    bold.setBold(true);
+    QVERIFY(seen.width >= QFontMetrics(bold).horizontalAdvance(seen.message.title) + 100);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.findChild<QWidget*>("ClientArea")->size(), QSize(312, 206));
+    QCOMPARE(window.findChild<QWidget*>("PicData")->size(), QSize(0, 0));
+  }
+
+  // A menu command's box, too, sits over the window, and is wide enough for "Lumikett".
+  void aCommandsBoxIsCentredOverTheWindow() {
+    WindowFixture fixture;
+    fixture.window().move(37, 51);
+    fixture.SetClientSize(500, 400);
+    Placement seen;
+    ModalScript script;
+    script.Then(ui_test::ChooseFile(fixture.Path("nothing.gif"))).Then(Record(fixture.window(), &seen));
+    fixture.window().findChild<QAction*>("mnuLoad")->trigger();
+    ExpectScriptDone(script);
+    QCOMPARE(seen.message.text, QString("加载失败！"));
+    QVERIFY(seen.ownedByWindow);
+    QVERIFY(seen.offCentre.manhattanLength() <= 2);
+    QFont bold;
+    bold.setBold(true);
+    QVERIFY(seen.width >= QFontMetrics(bold).horizontalAdvance("Lumikett") + 100);
+  }
+
+  // The file dialogs open large, within the screen, and their columns show their text whole.
+  void theDialogsOpenRoomy() {
+    WindowFixture fixture;
+    WriteGif(fixture.Path("a picture with a rather long name.gif"), 300, 200);
+    QSize size;
+    QStringList cut;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      size = modal->size();
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* details = modal->findChild<QTreeView*>("treeView");
+      if (dialog != nullptr && details != nullptr) {
+        dialog->setDirectory(fixture.Path(""));
+        const auto listed = [details] { return details->model()->rowCount(details->rootIndex()) > 0; };
+        (void)QTest::qWaitFor(listed, 2000);
+        QTest::qWait(100);
+        QStyleOptionViewItem option;
+        option.initFrom(details);
+        const QModelIndex first = details->model()->index(0, 0, details->rootIndex());
+        for (int column = 1; column < details->header()->count(); ++column) {
+          const QModelIndex cell = first.siblingAtColumn(column);
+          const int needed = details->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+          if (details->header()->sectionSize(column) < needed) {
+            cut << QString("%1 (%2 < %3)")
+                       .arg(cell.data().toString())
+                       .arg(details->header()->sectionSize(column))
+                       .arg(needed);
+          }
+        }
+      } else {
+        cut << "(no detail view)";
+      }
+      Cancel()(modal);
+    });
+    fixture.window().findChild<QAction*>("mnuOpen")->trigger();
+    ExpectScriptDone(script);
+    const QSize available = fixture.window().screen()->availableGeometry().size();
+    QVERIFY2(size.width() >= std::min(900, available.width() - 40) &&
+                 size.height() >= std::min(560, available.height() - 80),
+             qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY(size.width() <= available.width() && size.height() <= available.height());
+    QVERIFY2(cut.isEmpty(), qPrintable("cut: " + cut.join(", ")));
+  }
+
+  // The first local file of a text/uri-list, as the bytes of its name.
+  void theFirstLocalFileOfAUriList_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("path");  // empty: none
+    QTest::newRow("one file") << QByteArray("file:///tmp/a.gif\r\n") << QByteArray("/tmp/a.gif");
+    QTest::newRow("no line end") << QByteArray("file:///tmp/a.gif") << QByteArray("/tmp/a.gif");
+    QTest::newRow("the first of two")
+        << QByteArray("file:///tmp/a.gif\r\nfile:///tmp/b.gif\r\n") << QByteArray("/tmp/a.gif");
+    QTest::newRow("comments and remote URLs skipped")
+        << QByteArray("# from a browser\r\nhttp://example.org/a.gif\r\nfile:///tmp/b.bmp\r\n")
+        << QByteArray("/tmp/b.bmp");
+    QTest::newRow("localhost") << QByteArray("file://localhost/tmp/a.gif") << QByteArray("/tmp/a.gif");
+    QTest::newRow("no authority") << QByteArray("file:/tmp/a.gif") << QByteArray("/tmp/a.gif");
+    QTest::newRow("scheme in capitals") << QByteArray("FILE:///tmp/A.GIF") << QByteArray("/tmp/A.GIF");
+    QTest::newRow("percent-encoded space and Chinese")
+        << QByteArray("file:///tmp/%E7%8C%AB%201.gif") << QByteArray("/tmp/\xE7\x8C\xAB 1.gif");
+    QTest::newRow("a byte that is not UTF-8 stays that byte")
+        << QByteArray("file:///tmp/a%FF.gif") << QByteArray("/tmp/a\xFF.gif");
+    QTest::newRow("an encoded question mark is part of the name")
+        << QByteArray("file:///tmp/a%3F.gif?x=1") << QByteArray("/tmp/a?.gif");
+    QTest::newRow("another host is not local") << QByteArray("file://elsewhere/tmp/a.gif") << QByteArray();
+    QTest::newRow("a web address") << QByteArray("https://example.org/a.gif") << QByteArray();
+    QTest::newRow("a NUL in the name") << QByteArray("file:///tmp/a%00.gif") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+  }
+  void theFirstLocalFileOfAUriList() {
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, path);
+    QMimeData data;
+    data.setData("text/uri-list", list);
+    QCOMPARE(ui::FirstLocalFile(data).value_or(QByteArray()), path);
+  }
+
+  // A drop anywhere on the window, as Qt delivers it to the part under the pointer.
+  void dropsOnTheWindow_data() {
+    QTest::addColumn<QString>("list");  // "$" stands for the test's folder
+    QTest::addColumn<int>("offered");   // Qt::DropActions
+    QTest::addColumn<QString>("part");  // the widget under the pointer
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<QSize>("shown");
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("a GIF on the view: Load GIF with its box")
+        << "file://$/x.gif\r\n" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30);
+    QTest::newRow("a BMP on a bar: Open") << "file://$/x.bmp\r\n" << copyOrMove << "VSol" << true
+                                          << "" << QSize(12, 34);
+    QTest::newRow("on the menu bar, the first of two")
+        << "file://$/x.bmp\r\nfile://$/x.gif\r\n" << copyOrMove << "menuBar" << true << ""
+        << QSize(12, 34);
+    QTest::newRow("a name with a space and Chinese") << "file://$/%E7%8C%AB%201.gif" << copyOrMove
+                                                     << "PicClip" << true << "加载成功！"
+                                                     << QSize(40, 30);
+    QTest::newRow("a missing GIF: Load GIF's failure") << "file://$/none.gif" << copyOrMove
+                                                       << "PicClip" << true << "加载失败！"
+                                                       << QSize(0, 0);
+    QTest::newRow("a link only, taken as a link")
+        << "file://$/x.gif" << int(Qt::LinkAction) << "PicClip" << true << "加载成功！" << QSize(40, 30);
+    // Taking a move would tell the file manager to delete the file.
+    QTest::newRow("a move only: refused") << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip"
+                                          << false << "" << QSize(0, 0);
+    QTest::newRow("a web address: ignored") << "https://example.org/x.gif" << copyOrMove
+                                            << "PicClip" << false << "" << QSize(0, 0);
+  }
+  void dropsOnTheWindow() {
+    QFETCH(QString, list);
+    QFETCH(int, offered);
+    QFETCH(QString, part);
+    QFETCH(bool, taken);
+    QFETCH(QString, message);
+    QFETCH(QSize, shown);
+    WindowFixture fixture;
+    WriteGif(fixture.Path("x.gif"), 40, 30);
+    WriteGif(fixture.Path("猫 1.gif"), 40, 30);
+    QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
+    QWidget* target = part == "menuBar" ? fixture.window().menuWidget()
+                                        : fixture.window().findChild<QWidget*>(part);
+    QVERIFY(target != nullptr);
+
+    QMimeData data;
+    const QByteArray folder = FileUrl(fixture.Path("")).mid(7);
+    data.setData("text/uri-list", list.toLatin1().replace("$", folder));
+    const QPoint at(target->width() / 2, target->height() / 2);
+    const auto actions = Qt::DropActions(offered);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QCOMPARE(enter.isAccepted(), taken);
+    Message seen;
+    ModalScript script;
+    if (!message.isEmpty()) script.Then(Acknowledge(&seen));
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (taken) {
+      QCOMPARE(drop.dropAction(), actions & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    }
+    QTest::qWait(50);  // the command runs once the drop has been answered
+    ExpectScriptDone(script);
+    QCOMPARE(seen.text.split('\n').value(0), message);
+    QCOMPARE(fixture.picData().size(), shown);
+  }
+};
+
+LUMIKETT_UI_TEST_MAIN(StartAndDropTest)
+#include "start_and_drop_test.moc"

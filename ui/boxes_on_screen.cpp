@@ -1,0 +1,45 @@
+// When the window's boxes show: only once the window is on screen, so that the window
+// manager has placed it and a box is centred over it rather than at the screen's corner.
+#include <QShowEvent>
+#include <QWindow>
+
+#include "ui/frm_main.h"
+
+namespace ui {
+
+void FrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The native window exists from the first show on; its Expose says it is on screen.
+  if (!watchingExposure_ && windowHandle() != nullptr) {
+    windowHandle()->installEventFilter(this);
+    watchingExposure_ = true;
+  }
+}
+
+bool FrmMain::IsOnScreen() const {
+  return isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
+}
+
+void FrmMain::Tell(const Message& message) {
+  if (!IsOnScreen()) {
+    waiting_.push_back(message);
+    return;
+  }
+  // What the box speaks of is in view before it shows: the picture just put in, not the
+  // grey of a view that has not been painted since.
+  clientArea_->repaint();
+  ShowMessage(this, message);
+}
+
+void FrmMain::CameOnScreen() {
+  if (!IsOnScreen()) return;
+  if (keepOnScreen_) {
+    keepOnScreen_ = false;
+    KeepOnScreen();
+  }
+  std::vector<Message> boxes;
+  boxes.swap(waiting_);
+  for (const Message& message : boxes) Tell(message);
+}
+
+}  // namespace ui
