@@ -7,17 +7,15 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
+#include "app/command_line.h"
 #include "app/decode_command.h"
 #include "app/encode_command.h"
 #include "ui/application.h"
 #include "ui/frm_main.h"
 
 namespace {
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 int Usage(const QCommandLineParser& parser, const QString& problem) {
   std::fprintf(stderr, "lumikett: %s\n%s", qPrintable(problem), qPrintable(parser.helpText()));
@@ -44,57 +42,46 @@ void NameApplication() {
   QCoreApplication::setApplicationVersion(LUMIKETT_VERSION);
 }
 
-// The commands and --help/--version need no display, so they run without the window
-// system; everything else starts the viewer.
-bool IsCommandLineRun(int argc, char* argv[]) {
-  static constexpr const char* kNoDisplay[] = {"decode", "encode", "-h", "--help",
-                                               "--help-all", "-v", "--version"};
-  for (int i = 1; i < argc; ++i) {
-    for (const char* word : kNoDisplay) {
-      if (std::strcmp(argv[i], word) == 0 && (i == 1 || word[0] == '-')) return true;
-    }
-  }
-  return false;
-}
-
-int RunCommand(int argc, char* argv[]) {
+// Everything but the viewer runs without the window system, and before any translation
+// is installed, so that every line the command line prints is in English.
+int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
   QCoreApplication application(argc, argv);
   NameApplication();
   QCommandLineParser parser;
   Describe(parser);
-  parser.process(application);
-
-  const QStringList arguments = parser.positionalArguments();
-  const QString command = arguments.value(0);
-  if (command == "decode") {
-    if (arguments.size() != 3) return Usage(parser, "decode takes IN.gif and OUT.bmp");
-    return app::RunDecodeCommand(LocalPath(arguments[1]), LocalPath(arguments[2]), std::cerr);
+  switch (line.action) {
+    case app::CommandLine::Action::kHelp:
+      std::fputs(qPrintable(parser.helpText()), stdout);
+      return 0;
+    case app::CommandLine::Action::kHelpAll:
+      // Qt has no public text of the help with its own options: the parser prints it.
+      parser.process(QStringList{QCoreApplication::arguments().value(0), "--help-all"});
+      return 0;
+    case app::CommandLine::Action::kVersion:
+      parser.showVersion();  // does not return
+    case app::CommandLine::Action::kDecode:
+      return app::RunDecodeCommand(line.files[0], line.files[1], std::cerr);
+    case app::CommandLine::Action::kEncode:
+      // Image plugins warn about things like odd colour profiles; a failure is our one line.
+      QLoggingCategory::setFilterRules("qt.gui.imageio=false");
+      return app::RunEncodeCommand(line.files[0], line.files[1], std::cerr);
+    case app::CommandLine::Action::kUsageError:
+    case app::CommandLine::Action::kViewer:
+      break;
   }
-  if (command == "encode") {
-    if (arguments.size() != 3) return Usage(parser, "encode takes IN and OUT.gif");
-    // Image plugins warn about things like odd colour profiles; a failure is our one line.
-    QLoggingCategory::setFilterRules("qt.gui.imageio=false");
-    return app::RunEncodeCommand(LocalPath(arguments[1]), LocalPath(arguments[2]), std::cerr);
-  }
-  return Usage(parser, QString("unknown command '%1'").arg(command));
+  return Usage(parser, QString::fromStdString(line.problem));
 }
 
-int RunViewer(int argc, char* argv[]) {
+int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
   ui::PrepareEnvironment(argc, argv);
   QApplication application(argc, argv);
   NameApplication();
   ui::Session session(application);
-  QCommandLineParser parser;
-  Describe(parser);
-  parser.process(application);
-  const QStringList files = parser.positionalArguments();
-  if (files.size() > 1) return Usage(parser, "the viewer shows one FILE");
-
   ui::FrmMain window;
-  if (files.isEmpty()) {
+  if (line.files.empty()) {
     window.show();
   } else {
-    window.StartWith(files.first());
+    window.StartWith(QFile::decodeName(QByteArray::fromStdString(line.files.front())));
   }
   return application.exec();
 }
@@ -102,5 +89,7 @@ int RunViewer(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  return IsCommandLineRun(argc, argv) ? RunCommand(argc, argv) : RunViewer(argc, argv);
+  const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  return line.action == app::CommandLine::Action::kViewer ? RunViewer(argc, argv, line)
+                                                          : RunWithoutDisplay(argc, argv, line);
 }

@@ -1,0 +1,81 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace app {
+namespace {
+
+// The generic options QGuiApplication and QApplication read, with a value or without one.
+// Qt takes them with one dash or two.
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle", "-session", "-display", "-geometry", "-style", "-stylesheet"};
+constexpr std::string_view kQtFlags[] = {"-reverse", "-widgetcount"};
+
+std::string_view AsQtOption(std::string_view argument) {
+  if (argument.starts_with("--")) argument.remove_prefix(1);
+  return argument;
+}
+
+template <std::size_t N>
+bool Contains(const std::string_view (&list)[N], std::string_view word) {
+  return std::find(std::begin(list), std::end(list), word) != std::end(list);
+}
+
+CommandLine Problem(std::string problem) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.problem = std::move(problem);
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const argv[]) {
+  std::vector<std::string> positional;
+  bool help = false, helpAll = false, version = false;
+  bool filesOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (filesOnly || !argument.starts_with('-') || argument == "-") {
+      positional.emplace_back(argument);
+    } else if (argument == "--") {
+      filesOnly = true;
+    } else if (argument == "-h" || argument == "--help") {
+      help = true;
+    } else if (argument == "--help-all") {
+      helpAll = true;
+    } else if (argument == "-v" || argument == "--version") {
+      version = true;
+    } else if (Contains(kQtFlags, AsQtOption(argument))) {
+    } else if (Contains(kQtOptionsWithValue, AsQtOption(argument))) {
+      if (++i == argc) return Problem("missing value after '" + std::string(argument) + "'");
+    } else {
+      return Problem("unknown option '" + std::string(argument) + "'");
+    }
+  }
+
+  CommandLine line;
+  if (helpAll || help || version) {
+    line.action = helpAll ? CommandLine::Action::kHelpAll
+                  : help  ? CommandLine::Action::kHelp
+                          : CommandLine::Action::kVersion;
+    return line;
+  }
+  const std::string command = positional.empty() ? std::string() : positional.front();
+  if (command == "decode" || command == "encode") {
+    if (positional.size() != 3) {
+      return Problem(command == "decode" ? "decode takes IN.gif and OUT.bmp"
+                                         : "encode takes IN and OUT.gif");
+    }
+    line.action = command == "decode" ? CommandLine::Action::kDecode : CommandLine::Action::kEncode;
+    line.files.assign(positional.begin() + 1, positional.end());
+    return line;
+  }
+  if (positional.size() > 1) return Problem("the viewer shows one FILE");
+  line.files = std::move(positional);
+  return line;
+}
+
+}  // namespace app

@@ -1,0 +1,131 @@
+// The program's arguments: what each list asks for, and that the program answers every
+// usage error and --help in English, without a display.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include "app/command_line.h"
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+
+namespace {
+
+using Action = app::CommandLine::Action;
+
+app::CommandLine Parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "lumikett");
+  return app::ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(Arguments, WhatEachListAsksFor) {
+  struct Case {
+    const char* reason;
+    std::vector<const char*> arguments;
+    Action action;
+    std::vector<std::string> files;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"nothing: the viewer", {}, Action::kViewer, {}, ""},
+      {"a FILE", {"cat.gif"}, Action::kViewer, {"cat.gif"}, ""},
+      {"a FILE that is not valid text", {"a\xff.gif"}, Action::kViewer, {"a\xff.gif"}, ""},
+      {"a FILE after --", {"--", "-x.gif"}, Action::kViewer, {"-x.gif"}, ""},
+      {"a lone dash is a name", {"-"}, Action::kViewer, {"-"}, ""},
+      {"two FILEs", {"a.gif", "b.gif"}, Action::kUsageError, {}, "the viewer shows one FILE"},
+      {"decode", {"decode", "in.gif", "out.bmp"}, Action::kDecode, {"in.gif", "out.bmp"}, ""},
+      {"decode of a name with a dash", {"decode", "--", "-x.gif", "o.bmp"}, Action::kDecode,
+       {"-x.gif", "o.bmp"}, ""},
+      {"encode", {"encode", "in.png", "out.gif"}, Action::kEncode, {"in.png", "out.gif"}, ""},
+      {"decode short of OUT", {"decode", "in.gif"}, Action::kUsageError, {},
+       "decode takes IN.gif and OUT.bmp"},
+      {"encode with three files", {"encode", "a", "b", "c"}, Action::kUsageError, {},
+       "encode takes IN and OUT.gif"},
+      {"an unknown option", {"--bogus"}, Action::kUsageError, {}, "unknown option '--bogus'"},
+      {"an unknown option beside --help", {"--help", "-x"}, Action::kUsageError, {},
+       "unknown option '-x'"},
+      {"a dash name without --", {"decode", "-x.gif", "o.bmp"}, Action::kUsageError, {},
+       "unknown option '-x.gif'"},
+      {"--help anywhere", {"decode", "--help"}, Action::kHelp, {}, ""},
+      {"-h", {"-h"}, Action::kHelp, {}, ""},
+      {"--help-all", {"--help-all"}, Action::kHelpAll, {}, ""},
+      {"--version", {"-v"}, Action::kVersion, {}, ""},
+      {"a Qt option for the viewer", {"-platform", "offscreen", "cat.gif"}, Action::kViewer,
+       {"cat.gif"}, ""},
+      {"a Qt option with two dashes", {"--style", "fusion"}, Action::kViewer, {}, ""},
+      {"a Qt option without its value", {"-platform"}, Action::kUsageError, {},
+       "missing value after '-platform'"},
+  };
+  for (const Case& c : cases) {
+    const app::CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << c.reason;
+    EXPECT_EQ(line.files, c.files) << c.reason;
+    EXPECT_EQ(line.problem, c.problem) << c.reason;
+  }
+}
+
+struct ProgramRun {
+  int status = -1;
+  QStringList out, err;
+};
+
+// The program with no display at all and a Chinese locale, so that an answer that needs
+// the window system fails and one that Qt translates shows.
+ProgramRun RunProgram(const QStringList& arguments, const QString& folder) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  environment.insert("LANG", "zh_CN.UTF-8");
+  environment.insert("LANGUAGE", "zh_CN");
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(folder);
+  program.start(QString::fromStdString(testing_support::ProgramPath()), arguments);
+  ProgramRun run;
+  if (!program.waitForFinished(30000)) return run;
+  run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  run.out = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  run.err = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  return run;
+}
+
+TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
+  QTemporaryDir folder;
+  testing_support::WriteFileBytes(QFile::encodeName(folder.filePath("-x.gif")).toStdString(),
+                                  testing_support::EncodeToGifFile({2, 2, {0, 1, 2, 3}}));
+  struct Case {
+    const char* reason;
+    QStringList arguments;
+    int status;
+    QString firstOut, firstErr;  // empty: that stream stays empty
+  };
+  const Case cases[] = {
+      {"an unknown option", {"--bogus"}, 2, "", "lumikett: unknown option '--bogus'"},
+      {"an unknown option beside a FILE", {"cat.gif", "--bogus"}, 2, "",
+       "lumikett: unknown option '--bogus'"},
+      {"two FILEs", {"a.gif", "b.gif"}, 2, "", "lumikett: the viewer shows one FILE"},
+      {"decode short of OUT", {"decode", "x.gif"}, 2, "", "lumikett: decode takes IN.gif and OUT.bmp"},
+      {"--help", {"--help"}, 0, "Usage: ", ""},
+      {"--version", {"--version"}, 0, "lumikett 1.0.0", ""},
+      {"decode of a name that starts with a dash", {"decode", "--", "-x.gif", "o.bmp"}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(c.arguments, folder.path());
+    EXPECT_EQ(run.status, c.status) << c.reason;
+    EXPECT_EQ(run.out.value(0).left(c.firstOut.size()), c.firstOut) << c.reason;
+    if (c.firstOut.isEmpty()) {
+      EXPECT_TRUE(run.out.isEmpty()) << c.reason;
+    }
+    EXPECT_EQ(run.err.value(0), c.firstErr) << c.reason << ": " << run.err.join('\n').toStdString();
+    if (c.status == 2) {
+      // One line of what was wrong, then the usage, in English.
+      EXPECT_TRUE(run.err.value(1).startsWith("Usage: ")) << c.reason;
+      EXPECT_TRUE(run.err.join('\n').contains("Displays help on commandline options.")) << c.reason;
+      EXPECT_EQ(run.err.filter("lumikett: ").size(), 1) << c.reason;
+    }
+  }
+  EXPECT_TRUE(QFile::exists(folder.filePath("o.bmp")));
+}
+
+}  // namespace
