@@ -2,7 +2,7 @@
 # The program as a user starts it, on a real X server with a window manager (run under
 # with_xvfb.sh --openbox):
 #  - `lumikett GIF` shows the GIF at once, with no box, in a window sized to the picture and
-#    the two bars beside it; a screenshot of it goes to SCREENSHOT;
+#    the two bars beside it; a screenshot of it, frame and all, goes to SCREENSHOT;
 #  - `lumikett MISSING.gif` shows Load GIF's box centred over its window, which stays, empty,
 #    at the first size;
 #  - `lumikett` alone opens at 312 x 206 below the menu bar.
@@ -45,7 +45,8 @@ height=$(field "$window" Height)
 [ "$width" -eq $((picture_width + 16)) ] || fail "window width $width, want $((picture_width + 16))"
 menu=$((height - picture_height - 16))
 [ "$menu" -gt 0 ] && [ "$menu" -le 44 ] || fail "window height $height, want $((picture_height + 16)) + a menu bar"
-import -window root "$screenshot"
+# The window as the desktop shows it, with the window manager's frame.
+import -frame -window "$window" "$screenshot"
 colours=$(identify -format '%k' "$screenshot")
 [ "$colours" -gt 100 ] || fail "the screenshot has $colours colours: no picture shown"
 echo "FILE start: ${width}x${height}, screenshot $screenshot with $colours colours"
