@@ -18,9 +18,9 @@ _lumikett()
         fi
     done
 
+    # Options may stand anywhere before "--".
     if [[ -z $ended && $cur == -* ]]; then
-        ((${#given[@]} == 0)) &&
-            COMPREPLY=($(compgen -W '--help --help-all --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--help --help-all --version' -- "$cur"))
         return
     fi
 

@@ -26,6 +26,7 @@ cd "$files"
 cases=(
   "lumikett |-dash.gif B.GIF a.gif c.bmp d.jpg decode e.jpeg encode photos|the viewer's FILE or a command"
   "lumikett -|--help --help-all --version|options only where one is typed"
+  "lumikett decode a.gif --v|--version|options may stand anywhere"
   "lumikett en|encode|a command by its start"
   "lumikett decode |-dash.gif B.GIF a.gif photos|decode reads a GIF, in either case"
   "lumikett decode a.gif |c.bmp photos|decode writes a BMP"
@@ -46,7 +47,7 @@ for case in "${cases[@]}"; do
   COMP_LINE=$line COMP_POINT=${#line}
   COMPREPLY=()
   _lumikett lumikett "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | xargs)
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' ')
   if [[ $got != "$want" ]]; then
     echo "completion_test.sh: '$line' ($why): got [$got], want [$want]" >&2
     failures=$((failures + 1))
