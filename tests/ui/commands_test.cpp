@@ -24,22 +24,14 @@ using ui_test::Answer;
 using ui_test::Cancel;
 using ui_test::ChooseFile;
 using ui_test::Message;
+using ui_test::ExpectScriptDone;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
+using ui_test::WriteGif;
 
 Q_DECLARE_METATYPE(ui::FrmMain::FileArrival)
 
 namespace {
-
-// A GIF of this size whose pixels are all index 0.
-void WriteGif(const QString& path, int width, int height) {
-  testing_support::Indices picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rows.assign(static_cast<std::size_t>(width) * height, 0);
-  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                                  testing_support::EncodeToGifFile(picture));
-}
 
 QByteArray Contents(const QString& path) {
   QFile file(path);
@@ -50,11 +42,6 @@ void Trigger(ui::FrmMain& window, const char* item) {
   QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
   QVERIFY2(action != nullptr, item);
   action->trigger();
-}
-
-void ExpectScriptDone(const ModalScript& script) {
-  const QStringList problems = script.Problems();
-  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
 const QRegularExpression kTiming(QStringLiteral("^\\d{1,3}(,\\d{3})*\\.\\d{4}$"));

@@ -6,8 +6,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "tests/support/corpus.h"
-#include "tests/support/gif_builder.h"
 #include "tests/ui/modal_script.h"
 
 #include "tests/ui/ui_test_main.h"
@@ -79,10 +77,7 @@ class HighDensityTest final : public QObject {
     fixture.hSol().setValue(fixture.hSol().maximum());
     fixture.vSol().setValue(fixture.vSol().maximum());
     const QString gif = fixture.Path("small.gif");
-    testing_support::Indices picture{100, 80, {}};
-    picture.rows.assign(100 * 80, 0);
-    testing_support::WriteFileBytes(QFile::encodeName(gif).toStdString(),
-                                    testing_support::EncodeToGifFile(picture));
+    ui_test::WriteGif(gif, 100, 80);
     QImage shown;
     ui_test::Message message;
     ui_test::ModalScript script;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMetaObject>
+#include <QTest>
 
 namespace ui_test {
 namespace {
@@ -76,6 +77,11 @@ void ModalScript::Poll() {
   const Step step = std::move(steps_.front());
   steps_.pop_front();
   step(modal);
+}
+
+void ExpectScriptDone(const ModalScript& script) {
+  const QStringList problems = script.Problems();
+  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
 ModalScript::Step ChooseFile(const QString& path, QString* offered) {

@@ -41,6 +41,9 @@ class ModalScript final : public QObject {
   bool abandoned_ = false;  // from then on every modal window is closed
 };
 
+// Fails the test with the script's problems, if it has any.
+void ExpectScriptDone(const ModalScript& script);
+
 // What a command showed the user in a message box, and whether the wait pointer was off.
 struct Message {
   QString text;

@@ -23,19 +23,12 @@
 using ui_test::Acknowledge;
 using ui_test::Cancel;
 using ui_test::Message;
+using ui_test::ExpectScriptDone;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
+using ui_test::WriteGif;
 
 namespace {
-
-void WriteGif(const QString& path, int width, int height) {
-  testing_support::Indices picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rows.assign(static_cast<std::size_t>(width) * height, 0);
-  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                                  testing_support::EncodeToGifFile(picture));
-}
 
 QByteArray FileUrl(const QString& path) {
   return "file://" + QFile::encodeName(path).toPercentEncoding("/");
@@ -58,11 +51,6 @@ ModalScript::Step Record(const ui::FrmMain& window, Placement* seen) {
     seen->width = modal->width();
     Acknowledge(&seen->message)(modal);
   };
-}
-
-void ExpectScriptDone(const ModalScript& script) {
-  const QStringList problems = script.Problems();
-  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tests/ui/window_fixture.h"
 
+#include <QFile>
 #include <QTest>
+
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
 
 namespace ui_test {
 
@@ -52,6 +56,15 @@ QImage PatternImage(int width, int height) {
     }
   }
   return image;
+}
+
+void WriteGif(const QString& path, int width, int height) {
+  testing_support::Indices picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rows.assign(static_cast<std::size_t>(width) * height, 0);
+  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(),
+                                  testing_support::EncodeToGifFile(picture));
 }
 
 }  // namespace ui_test

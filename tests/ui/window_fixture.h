@@ -42,4 +42,7 @@ class WindowFixture {
 // A picture whose every pixel differs from its neighbours, so a shift or a scaling shows.
 QImage PatternImage(int width, int height);
 
+// A GIF of this size whose pixels are all index 0.
+void WriteGif(const QString& path, int width, int height);
+
 }  // namespace ui_test

@@ -18,16 +18,23 @@ server=$!
 managed=""
 trap 'kill $managed "$server" 2>/dev/null; wait $managed "$server" 2>/dev/null || true; rm -rf "$state"' EXIT INT TERM
 
+# wait_for WHAT PID CONDITION...: until the condition holds, for 10 s at most, while PID runs.
+wait_for() {
+  what=$1 pid=$2
+  shift 2
+  tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "with_xvfb.sh: $what did not start" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
 # Xvfb writes the display's number once it accepts connections.
-tries=0
-until [ -s "$state/display" ] && grep -q '^[0-9]' "$state/display"; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
-    echo "with_xvfb.sh: Xvfb did not start" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_for Xvfb "$server" grep -q '^[0-9]' "$state/display"
 
 export DISPLAY=":$(head -n 1 "$state/display")"
 export QT_QPA_PLATFORM=xcb
@@ -36,14 +43,7 @@ if [ -n "$manager" ]; then
   # A configuration of its own (none of the user's), and a wait until it manages the screen.
   HOME="$state" openbox --sm-disable >/dev/null 2>&1 &
   managed=$!
-  tries=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$managed" 2>/dev/null; then
-      echo "with_xvfb.sh: openbox did not start" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
+  manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_for openbox "$managed" manages
 fi
 "$@"
