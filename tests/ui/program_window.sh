@@ -3,6 +3,7 @@
 # with_xvfb.sh --openbox):
 #  - `lumikett GIF` shows the GIF at once, with no box, in a window sized to the picture and
 #    the two bars beside it; a screenshot of it, frame and all, goes to SCREENSHOT;
+#  - a picture larger than the screen gets a window that fills the screen, frame and all;
 #  - `lumikett MISSING.gif` shows Load GIF's box centred over its window, which stays, empty,
 #    at the first size;
 #  - `lumikett` alone opens at 312 x 206 below the menu bar.
@@ -52,7 +53,34 @@ colours=$(identify -format '%k' "$screenshot")
 echo "FILE start: ${width}x${height}, screenshot $screenshot with $colours colours"
 stop
 
-# 2. A GIF that cannot be read: Load GIF's box, over the middle of the window.
+# 2. A picture larger than the screen: the window, frame and all, fills the screen and no
+#    more (Xvfb's screen is all available; openbox keeps no panel).
+big="$(dirname "$screenshot")/larger-than-the-screen.bmp"
+screen_width=$(xwininfo -root | sed -n 's/^ *Width: //p')
+screen_height=$(xwininfo -root | sed -n 's/^ *Height: //p')
+convert -size $((screen_width * 2))x$((screen_height * 2)) gradient:red-blue "$big"
+"$program" "$big" &
+viewer=$!
+wait_for 1
+sleep 1
+window=$(titled)
+# The frame: the client area grown by the frame's extents (left, right, top, bottom).
+set -- $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
+[ $# -eq 4 ] || fail "openbox gave the window no frame extents"
+left=$(( $(field "$window" 'Absolute upper-left X') - $1 ))
+top=$(( $(field "$window" 'Absolute upper-left Y') - $3 ))
+outer_width=$(( $(field "$window" Width) + $1 + $2 ))
+outer_height=$(( $(field "$window" Height) + $3 + $4 ))
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] &&
+  [ $((left + outer_width)) -le "$screen_width" ] && [ $((top + outer_height)) -le "$screen_height" ] ||
+  fail "a large picture's window spans ${outer_width}x${outer_height} at $left,$top on a ${screen_width}x${screen_height} screen"
+[ $((outer_width * 10)) -ge $((screen_width * 9)) ] && [ $((outer_height * 10)) -ge $((screen_height * 9)) ] ||
+  fail "a large picture's window is ${outer_width}x${outer_height}, short of the ${screen_width}x${screen_height} screen"
+echo "larger than the screen: ${outer_width}x${outer_height} at $left,$top"
+rm -f "$big"
+stop
+
+# 3. A GIF that cannot be read: Load GIF's box, over the middle of the window.
 "$program" "$(dirname "$screenshot")/no-such-file.gif" &
 viewer=$!
 wait_for 2
@@ -81,7 +109,7 @@ wait_for 1
 echo "failed FILE start: box ${box_width} wide at $box_x,$box_y over the window at $main_x,$main_y"
 stop
 
-# 3. No FILE: the first size.
+# 4. No FILE: the first size.
 "$program" &
 viewer=$!
 wait_for 1
