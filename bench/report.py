@@ -30,8 +30,8 @@ def main(paths):
         kind, picture, _ = name.split("/")
         if kind in ("decode", "encode") and picture not in inputs:
             inputs.append(picture)
-    order = {"photo": 0, "screen": 1, "noise": 2}
-    inputs.sort(key=lambda p: (order.get(p.split("_")[0], 3), p))
+    order = {"photo": 0, "screen": 1, "ui": 2, "document": 3, "noise": 4}
+    inputs.sort(key=lambda p: (order.get(p.split("_")[0], 5), p))
 
     def rate(kind, picture, rival):
         return median.get(f"{kind}/{picture}/{rival}")
