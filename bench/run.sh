@@ -18,6 +18,17 @@ for name in photo_1024x768 photo_4096x3072 photo_4096x3072_interlaced photo_8192
     break
   fi
 done
+# Pillow comes from Debian's python3-pil; a pyenv python3 may not see it.
+PY=python3
+"$PY" -c 'import PIL' 2>/dev/null || PY=/usr/bin/python3
+# The flat pictures: a UI window of a few colours and a two-colour page of text.
+for name in ui_2560x1440 document_4000x3000; do
+  if [ ! -s "$INPUTS/$name.gif" ]; then
+    "$PY" "$HERE/make_flat_inputs.py" "$INPUTS"
+    convert "$INPUTS/$name.png" +dither -colors 256 "$INPUTS/tmp_$name.gif"
+    mv "$INPUTS/tmp_$name.gif" "$INPUTS/$name.gif"
+  fi
+done
 # Save GIF's input: the photo collage at 4096x3072 in true colour, before any quantising.
 if [ ! -s "$INPUTS/save_photo_4096x3072.png" ]; then
   convert "$INPUTS/collage.png" -resize '4096x3072!' "$INPUTS/save_photo_4096x3072.png"
@@ -56,6 +67,16 @@ if [ -x "$BUILD/lumikett" ]; then
       -- "$BUILD/lumikett" encode "$INPUTS/save_photo_4096x3072.png" "$OUT/ours.gif" \
       -- env MAGICK_CONFIGURE_PATH="$SHARED/bench/im-policy" \
          convert "$INPUTS/save_photo_4096x3072.png" +dither -colors 256 "$OUT/theirs.gif"
+  } >> "$TABLES"
+fi
+# Large pictures in bounded memory, each a process of its own.
+if [ -x "$BUILD/lumikett" ] && [ -x "$BUILD/bench/window_memory" ]; then
+  "$PY" "$HERE/make_large_inputs.py" "$INPUTS"
+  {
+    echo
+    echo "Large pictures: wall time and resident peak, one process each:"
+    echo
+    "$PY" "$HERE/memory.py" "$BUILD" "$INPUTS"
   } >> "$TABLES"
 fi
 cat "$TABLES"
