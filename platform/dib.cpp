@@ -26,14 +26,20 @@ RgbQuad Quad(QRgb colour) {
           static_cast<std::uint8_t>(qRed(colour)), 0};
 }
 
+// The bytes of each row past `width` belong to no pixel: 0, as in a fresh buffer.
+void ClearPadding(int width, int height, std::int64_t stride, std::span<std::uint8_t> pixels) {
+  for (int y = 0; y < height && stride > width; ++y) {
+    std::memset(pixels.data() + y * stride + width, 0, static_cast<std::size_t>(stride - width));
+  }
+}
+
 // Top-down rows of `width` indices each, `row_length` apart, into the bottom-up buffer.
 void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int height,
              std::int64_t stride, std::span<std::uint8_t> pixels) {
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = pixels.data() + (height - 1 - y) * stride;
-    std::memcpy(row, rows + y * row_length, static_cast<std::size_t>(width));
-    std::memset(row + width, 0, static_cast<std::size_t>(stride - width));
+    std::memcpy(pixels.data() + (height - 1 - y) * stride, rows + y * row_length, static_cast<std::size_t>(width));
   }
+  ClearPadding(width, height, stride, pixels);
 }
 
 }  // namespace
@@ -63,14 +69,14 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
       const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
       const QImage rgb = direct ? source : source.convertToFormat(QImage::Format_ARGB32);
       if (rgb.isNull()) return 0;
-      const quantiser::QuantisedImage quantised = quantiser::QuantiseColours(
-          reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4);
-      if (quantised.palette.size() > kPaletteEntries ||
-          quantised.indices.size() != static_cast<std::size_t>(width) * height) {
-        return 0;
-      }
-      for (std::size_t i = 0; i < quantised.palette.size(); ++i) palette[i] = Quad(quantised.palette[i]);
-      PutRows(quantised.indices.data(), width, width, height, stride, pixels);
+      // Straight into the bottom-up rows: a large picture holds no second 8-bit copy.
+      std::uint8_t* const top = pixels.data() + (height - 1) * stride;
+      const std::vector<std::uint32_t> colours = quantiser::QuantiseColoursInto(
+          reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4,
+          {top, -stride});
+      if (colours.size() > kPaletteEntries) return 0;
+      for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = Quad(colours[i]);
+      ClearPadding(width, height, stride, pixels);
     }
   } catch (const std::bad_alloc&) {
     return 0;

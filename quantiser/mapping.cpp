@@ -112,10 +112,11 @@ class NearestColour {
 
 }  // namespace
 
-void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, std::uint8_t* indices) {
+void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows rows) {
   NearestColour nearest(palette);
   for (int y = 0; y < pixels.height; ++y) {
     const std::uint32_t* row = pixels.Row(y);
+    std::uint8_t* indices = rows.Row(y);
     std::uint32_t last = Rgb(row[0]);
     std::uint8_t index = nearest.Find(last);
     for (int x = 0; x < pixels.width; ++x) {

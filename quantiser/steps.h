@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "quantiser/colour_quantiser.h"
+
 namespace quantiser {
 
 constexpr int kMaxColours = 256;
@@ -57,7 +59,7 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
                                  int group_count);
 
 // Writes, for every pixel, the index of the nearest palette colour (squared RGB distance,
-// the lowest index on a tie), top row first.
-void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, std::uint8_t* indices);
+// the lowest index on a tie).
+void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows indices);
 
 }  // namespace quantiser

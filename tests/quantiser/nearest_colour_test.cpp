@@ -68,7 +68,7 @@ TEST(NearestColour, MappingMatchesAFullSearch) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> indices(picture.pixels.size());
     quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride},
-                                      c.palette, indices.data());
+                            c.palette, {indices.data(), picture.width});
     EXPECT_EQ(Mismatches(picture, c.palette, indices, c.reason), 0) << c.reason;
   }
 }
