@@ -14,11 +14,13 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
     errors << "lumikett: cannot read '" << input << "': " << reason.description << "\n";
     return 1;
   }
-  // What a picture box sized to the picture holds after the picture is assigned to it.
-  const QImage image = platform::ImageOf(picture);
+  // What a picture box sized to the picture holds after the picture is assigned to it. The
+  // picture goes first, so that the canvas takes its pixels over rather than copying them.
+  QImage image = platform::ImageOf(picture);
+  picture = platform::Picture();
   platform::BackingImage canvas;
   canvas.Resize(image.size());
-  if (!canvas.Assign(image)) {
+  if (!canvas.Assign(std::move(image))) {
     errors << "lumikett: cannot read '" << input << "': not enough memory for the picture\n";
     return 1;
   }

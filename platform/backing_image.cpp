@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/qt_picture.h"
 
 namespace platform {
@@ -15,6 +18,50 @@ QRgb ComposeOver(QRgb colour, QRgb background) {
   const auto mix = [alpha](int over, int under) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
   return qRgb(mix(qRed(colour), qRed(background)), mix(qGreen(colour), qGreen(background)),
               mix(qBlue(colour), qBlue(background)));
+}
+
+// Every pixel of the rows fully opaque: composing them over anything changes nothing.
+bool RowsOpaque(const uchar* rows, qsizetype bytes_per_line, int width, int count) {
+  for (int y = 0; y < count; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(rows + y * bytes_per_line);
+    for (int x = 0; x < width; ++x) {
+      if (qAlpha(row[x]) != 255) return false;
+    }
+  }
+  return true;
+}
+
+// Composes a 32-bit picture over the background in its own pixels, ending in the drawable
+// format: what filling an image with the background and drawing the picture over it gives,
+// done a band of rows at a time, each copied aside and drawn back over its filled rows, so
+// that no second full-size image is needed. The band is allocated before any pixel
+// changes: false leaves the picture as it was.
+bool ComposeInPlace(QImage& picture, QRgb background) {
+  constexpr qsizetype kBandBytes = qsizetype{4} << 20;
+  const int width = picture.width(), height = picture.height();
+  const qsizetype bytes_per_line = picture.bytesPerLine();
+  const int band_rows = static_cast<int>(std::clamp<qsizetype>(kBandBytes / bytes_per_line, 1, height));
+  QImage band(width, band_rows, picture.format());
+  if (band.isNull()) return false;
+  // Opaque pixels of these layouts already hold what RGB32 holds.
+  const bool alpha_on_top = picture.format() == QImage::Format_ARGB32 ||
+                            picture.format() == QImage::Format_ARGB32_Premultiplied;
+  uchar* const bits = picture.bits();  // detaches from any other holder: may need a copy
+  if (bits == nullptr) return false;
+  for (int y = 0; y < height; y += band_rows) {
+    const int rows = std::min(band_rows, height - y);
+    uchar* const first = bits + y * bytes_per_line;
+    if (alpha_on_top && RowsOpaque(first, bytes_per_line, width, rows)) continue;
+    for (int row = 0; row < rows; ++row) {
+      std::memcpy(band.scanLine(row), first + row * bytes_per_line, static_cast<std::size_t>(band.bytesPerLine()));
+    }
+    QImage target(first, width, rows, bytes_per_line, kDrawableFormat);
+    target.fill(background);
+    QPainter painter(&target);
+    painter.drawImage(QPoint(0, 0), band, QRect(0, 0, width, rows));
+  }
+  picture.reinterpretAsFormat(kDrawableFormat);
+  return true;
 }
 
 }  // namespace
@@ -85,6 +132,17 @@ bool BackingImage::Assign(const QImage& picture) {
   BackingImage next = *this;
   if (!next.Clear(background_) || !next.Draw(picture, QPoint(0, 0))) return false;
   *this = std::move(next);
+  return true;
+}
+
+bool BackingImage::Assign(QImage&& picture) {
+  const bool in_place = picture.size() == size_ && !size_.isEmpty() && picture.depth() == 32 &&
+                        picture.hasAlphaChannel();
+  if (!in_place) return Assign(static_cast<const QImage&>(picture));
+  QImage taken = std::move(picture);
+  if (!ComposeInPlace(taken, background_)) return Assign(static_cast<const QImage&>(taken));
+  image_ = std::move(taken);
+  kept_ = size_;
   return true;
 }
 

@@ -32,6 +32,11 @@ class BackingImage {
   // A picture assigned to the box: the background, then `picture` at the top left,
   // composed over the background where it is transparent.
   bool Assign(const QImage& picture);
+  // The same, taking the picture's pixels over where it can, so that a large picture is held
+  // once: a 32-bit picture of the image's size is composed over the background in its own
+  // pixels (in a copy of them while another image shares them). What is left of `picture`
+  // is not to be used.
+  bool Assign(QImage&& picture);
   // `image` drawn at `at`, clipped, composed over what is already there.
   bool Draw(const QImage& image, QPoint at);
 
