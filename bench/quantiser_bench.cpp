@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec/image_buffer.h"
@@ -53,7 +54,7 @@ const QImage& Photo() {
   return photo;
 }
 
-void Quantise(benchmark::State& state, const QImage& picture) {
+void Quantise(benchmark::State& state, const QImage& picture, int threads = 1) {
   if (picture.isNull()) {
     state.SkipWithError(missing_photos.c_str());
     return;
@@ -61,15 +62,24 @@ void Quantise(benchmark::State& state, const QImage& picture) {
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(picture.constBits());
   const std::ptrdiff_t stride = picture.bytesPerLine() / 4;
   for (auto _ : state) {
-    quantiser::QuantisedImage result = quantiser::QuantiseColours(pixels, picture.width(), picture.height(), stride);
+    quantiser::QuantisedImage result =
+        quantiser::QuantiseColours(pixels, picture.width(), picture.height(), stride, threads);
     benchmark::DoNotOptimize(result.indices.data());
   }
   state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
   state.counters["pixels"] = static_cast<double>(picture.width()) * picture.height();
 }
 
-void BM_QuantisePhoto(benchmark::State& state) { Quantise(state, Photo()); }
-BENCHMARK(BM_QuantisePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+// On 1, 2, 4 and all the machine's threads.
+void BM_QuantisePhoto(benchmark::State& state) { Quantise(state, Photo(), static_cast<int>(state.range(0))); }
+BENCHMARK(BM_QuantisePhoto)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What Save GIF does with the photo: reduce it, lay the indices out as the bottom-up image
 // buffer and LZW-encode it into memory.
@@ -85,8 +95,9 @@ void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
   std::vector<std::uint8_t> rows(stride * height);
   platform::MemorySink sink;
   for (auto _ : state) {
-    const quantiser::QuantisedImage result = quantiser::QuantiseColours(
-        reinterpret_cast<const std::uint32_t*>(photo.constBits()), width, height, photo.bytesPerLine() / 4);
+    const quantiser::QuantisedImage result =
+        quantiser::QuantiseColours(reinterpret_cast<const std::uint32_t*>(photo.constBits()), width, height,
+                                   photo.bytesPerLine() / 4, static_cast<int>(std::thread::hardware_concurrency()));
     for (std::size_t k = 0; k < result.palette.size(); ++k) {
       const std::uint32_t c = result.palette[k];
       info.bmiColors[k] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),

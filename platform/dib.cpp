@@ -1,7 +1,9 @@
 #include "platform/dib.h"
 
 #include <QImage>
+#include <QThread>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -69,11 +71,15 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
       const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
       const QImage rgb = direct ? source : source.convertToFormat(QImage::Format_ARGB32);
       if (rgb.isNull()) return 0;
-      // Straight into the bottom-up rows: a large picture holds no second 8-bit copy.
+      // Straight into the bottom-up rows: a large picture holds no second 8-bit copy. On
+      // every core the process may use (Save GIF is waited for), with the same result as on
+      // one; a thread for every 64 Ki pixels at most, as starting one costs more than less.
       std::uint8_t* const top = pixels.data() + (height - 1) * stride;
+      const int threads = static_cast<int>(
+          std::min<std::int64_t>(QThread::idealThreadCount(), std::int64_t{width} * height / 65536 + 1));
       const std::vector<std::uint32_t> colours = quantiser::QuantiseColoursInto(
           reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4,
-          {top, -stride});
+          {top, -stride}, threads);
       if (colours.size() > kPaletteEntries) return 0;
       for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = Quad(colours[i]);
       ClearPadding(width, height, stride, pixels);

@@ -24,13 +24,14 @@ struct IndexRows {
 // `pixels` holds `height` rows of `width` pixels, 0xAARRGGBB as QImage::Format_RGB32 and
 // Format_ARGB32 hold them (alpha ignored), rows `stride_in_pixels` apart. A picture of at
 // most 256 distinct colours comes back without loss: exactly its colours, in the order they
-// first appear. Any other gets an adaptive palette, without dithering. Deterministic.
-QuantisedImage QuantiseColours(const std::uint32_t* pixels, int width, int height,
-                               std::ptrdiff_t stride_in_pixels);
+// first appear. Any other gets an adaptive palette, without dithering. The work is shared by
+// up to `threads` threads (the caller's among them); the result is the same for every count.
+QuantisedImage QuantiseColours(const std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride_in_pixels,
+                               int threads = 1);
 
 // The same, with the indices written straight into `rows` (`width` bytes each, nothing else
 // touched) instead of a buffer of their own; returns the palette.
 std::vector<std::uint32_t> QuantiseColoursInto(const std::uint32_t* pixels, int width, int height,
-                                               std::ptrdiff_t stride_in_pixels, IndexRows rows);
+                                               std::ptrdiff_t stride_in_pixels, IndexRows rows, int threads = 1);
 
 }  // namespace quantiser

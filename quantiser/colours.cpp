@@ -1,5 +1,8 @@
-// Gathering the colours of a picture with their pixel counts.
+// Gathering the colours of a picture with their pixel counts, a band of rows per part.
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <mutex>
 #include <optional>
 
 #include "quantiser/steps.h"
@@ -31,26 +34,93 @@ bool ForEachRun(const Pixels& pixels, Visit visit) {
   return true;
 }
 
+constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;  // no RGB value has a high byte
+
+std::size_t HashSlot(std::uint32_t colour, std::size_t slots) {
+  return (colour * 0x9E3779B1u) >> (32 - std::countr_zero(slots));
+}
+
+// The distinct colours of one part, in the order they first appear in its rows, with their
+// counts; `over` once the part alone has more than kMaxExactColours.
+struct PartColours {
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint64_t> counts;
+  bool over = false;
+};
+
+// Counts the colours of some rows into `part`. The table (colour and its place in the list,
+// linear probing, at most half full) starts small and grows, so a part of few colours costs
+// little. `stop` is set by any part that finds too many, and ends every part early.
+void CountDistinct(const Pixels& rows, PartColours& part, std::atomic<bool>& stop) {
+  std::vector<std::uint32_t> keys(4096, kEmpty), places(4096);
+  const auto find = [&](std::uint32_t colour) {
+    std::size_t slot = HashSlot(colour, keys.size());
+    while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) & (keys.size() - 1);
+    return slot;
+  };
+  for (int y = 0; y < rows.height; ++y) {
+    if (stop.load(std::memory_order_relaxed)) return;
+    const bool complete = ForEachRun(rows.Rows(y, y + 1), [&](std::uint32_t colour, std::uint64_t run) {
+      std::size_t slot = find(colour);
+      if (keys[slot] == kEmpty) {
+        if (part.colours.size() == kMaxExactColours) return false;
+        if (2 * (part.colours.size() + 1) > keys.size()) {
+          keys.assign(2 * keys.size(), kEmpty);
+          places.resize(keys.size());
+          for (std::size_t i = 0; i < part.colours.size(); ++i) {
+            const std::size_t moved = find(part.colours[i]);
+            keys[moved] = part.colours[i];
+            places[moved] = static_cast<std::uint32_t>(i);
+          }
+          slot = find(colour);
+        }
+        keys[slot] = colour;
+        places[slot] = static_cast<std::uint32_t>(part.colours.size());
+        part.colours.push_back(colour);
+        part.counts.push_back(0);
+      }
+      part.counts[places[slot]] += run;
+      return true;
+    });
+    if (!complete) {
+      part.over = true;
+      stop.store(true, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
 // Every distinct colour with its count, or nothing once there are more than kMaxExactColours.
-std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels) {
+// The parts' lists go into one table in the order of their rows, so each colour is inserted
+// where the first of its pixels puts it, and the table's slots come out in the order one
+// walk over the whole picture gives.
+std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels, WorkerPool& pool) {
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.size()));
+  std::vector<PartColours> parts(cut.count);
+  std::atomic<bool> stop{false};
+  pool.Run(cut.count, [&](std::size_t part, int) {
+    CountDistinct(pixels.Rows(cut.Begin(part), cut.End(part, pixels.height)), parts[part], stop);
+  });
+  if (stop.load()) return std::nullopt;
+
   constexpr std::size_t kSlots = 2 * kMaxExactColours;  // power of two, half full at most
-  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;         // no RGB value has a high byte
-  constexpr int kHashShift = 32 - std::countr_zero(kSlots);
   static_assert(std::has_single_bit(kSlots));
   std::vector<std::uint32_t> keys(kSlots, kEmpty);
   std::vector<std::uint64_t> counts(kSlots);
   std::size_t distinct = 0;
-  const bool complete = ForEachRun(pixels, [&](std::uint32_t colour, std::uint64_t run) {
-    std::size_t slot = (colour * 0x9E3779B1u) >> kHashShift;
-    while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) & (kSlots - 1);
-    if (keys[slot] == kEmpty) {
-      if (++distinct > kMaxExactColours) return false;
-      keys[slot] = colour;
+  for (PartColours& part : parts) {
+    for (std::size_t i = 0; i < part.colours.size(); ++i) {
+      const std::uint32_t colour = part.colours[i];
+      std::size_t slot = HashSlot(colour, kSlots);
+      while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) & (kSlots - 1);
+      if (keys[slot] == kEmpty) {
+        if (++distinct > kMaxExactColours) return std::nullopt;
+        keys[slot] = colour;
+      }
+      counts[slot] += part.counts[i];
     }
-    counts[slot] += run;
-    return true;
-  });
-  if (!complete) return std::nullopt;
+    part = PartColours();
+  }
   std::vector<WeightedColour> colours;
   colours.reserve(distinct);
   for (std::size_t slot = 0; slot < kSlots; ++slot) {
@@ -61,26 +131,93 @@ std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels)
   return colours;
 }
 
+constexpr int kGridBits = 6;
+constexpr std::size_t kCells = std::size_t{1} << (3 * kGridBits);
+
+std::size_t CellOf(std::uint32_t colour) {
+  constexpr int kShift = 8 - kGridBits;
+  return (Red(colour) >> kShift) << (2 * kGridBits) | (Green(colour) >> kShift) << kGridBits |
+         Blue(colour) >> kShift;
+}
+
+struct Cell {
+  std::uint64_t count, red, green, blue;
+};
+
+// One thread's share of the grid, in 32-bit sums (4 MiB where 64-bit sums would take 8),
+// added into the whole grid before 2^24 pixels could overflow them; the cells touched since
+// then are listed, so that adding them in costs what they are, not the grid.
+class GridPart {
+ public:
+  static constexpr std::int64_t kFlushPixels = std::int64_t{1} << 24;  // 255 * 2^24 < 2^32
+
+  GridPart() : cells_(kCells) {}
+
+  void Count(const Pixels& rows, std::vector<Cell>& grid, std::mutex& grid_mutex) {
+    for (int y = 0; y < rows.height; ++y) {
+      for (int x = 0; x < rows.width;) {
+        const int length = static_cast<int>(std::min<std::int64_t>(rows.width - x, kFlushPixels));
+        if (pending_ + length > kFlushPixels) Flush(grid, grid_mutex);
+        pending_ += length;
+        ForEachRun(Pixels{rows.Row(y) + x, length, 1, rows.stride}, [&](std::uint32_t colour, std::uint64_t run) {
+          const std::size_t index = CellOf(colour);
+          Small& cell = cells_[index];
+          if (cell.count == 0) touched_.push_back(static_cast<std::uint32_t>(index));
+          const auto n = static_cast<std::uint32_t>(run);
+          cell.count += n;
+          cell.red += n * static_cast<std::uint32_t>(Red(colour));
+          cell.green += n * static_cast<std::uint32_t>(Green(colour));
+          cell.blue += n * static_cast<std::uint32_t>(Blue(colour));
+          return true;
+        });
+        x += length;
+      }
+    }
+  }
+
+  void Flush(std::vector<Cell>& grid, std::mutex& grid_mutex) {
+    {
+      const std::lock_guard lock(grid_mutex);
+      for (const std::uint32_t index : touched_) {
+        Cell& whole = grid[index];
+        const Small& cell = cells_[index];
+        whole.count += cell.count;
+        whole.red += cell.red;
+        whole.green += cell.green;
+        whole.blue += cell.blue;
+      }
+    }
+    for (const std::uint32_t index : touched_) cells_[index] = Small{};
+    touched_.clear();
+    pending_ = 0;
+  }
+
+ private:
+  struct Small {
+    std::uint32_t count = 0, red = 0, green = 0, blue = 0;
+  };
+  std::vector<Small> cells_;
+  std::vector<std::uint32_t> touched_;
+  std::int64_t pending_ = 0;  // pixels counted since the last flush
+};
+
+// At most this many threads keep a grid of their own: more would add memory (4 MiB each)
+// for little, since counting is bound by reading the pixels.
+constexpr int kMaxGridParts = 8;
+
 // Each pixel lands in one cell of a 64x64x64 grid; each occupied cell becomes one colour, the
 // mean of its pixels. Keeping the sums makes every later error figure exact for whole cells.
-std::vector<WeightedColour> GridColours(const Pixels& pixels) {
-  constexpr int kBits = 6;
-  constexpr int kShift = 8 - kBits;
-  struct Cell {
-    std::uint64_t count, red, green, blue;
-  };
-  std::vector<Cell> cells(std::size_t{1} << (3 * kBits));
-  ForEachRun(pixels, [&](std::uint32_t colour, std::uint64_t run) {
-    Cell& cell = cells[(Red(colour) >> kShift) << (2 * kBits) | (Green(colour) >> kShift) << kBits |
-                       Blue(colour) >> kShift];
-    cell.count += run;
-    cell.red += run * Red(colour);
-    cell.green += run * Green(colour);
-    cell.blue += run * Blue(colour);
-    return true;
+std::vector<WeightedColour> GridColours(const Pixels& pixels, WorkerPool& pool) {
+  std::vector<Cell> grid(kCells);
+  std::mutex grid_mutex;
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(std::min(pool.size(), kMaxGridParts)));
+  pool.Run(cut.count, [&](std::size_t part, int) {
+    GridPart counts;
+    counts.Count(pixels.Rows(cut.Begin(part), cut.End(part, pixels.height)), grid, grid_mutex);
+    counts.Flush(grid, grid_mutex);
   });
   std::vector<WeightedColour> colours;
-  for (const Cell& cell : cells) {
+  for (const Cell& cell : grid) {
     if (cell.count != 0) colours.push_back(FromSums(cell.count, cell.red, cell.green, cell.blue));
   }
   return colours;
@@ -88,9 +225,9 @@ std::vector<WeightedColour> GridColours(const Pixels& pixels) {
 
 }  // namespace
 
-std::vector<WeightedColour> CollectColours(const Pixels& pixels) {
-  if (auto exact = DistinctColours(pixels)) return std::move(*exact);
-  return GridColours(pixels);
+std::vector<WeightedColour> CollectColours(const Pixels& pixels, WorkerPool& pool) {
+  if (auto exact = DistinctColours(pixels, pool)) return std::move(*exact);
+  return GridColours(pixels, pool);
 }
 
 }  // namespace quantiser

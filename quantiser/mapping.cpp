@@ -8,6 +8,7 @@
 // so most pixels find one or two candidates. Lists are built the first time a cube is met.
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "quantiser/steps.h"
 
@@ -112,19 +113,28 @@ class NearestColour {
 
 }  // namespace
 
-void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows rows) {
-  NearestColour nearest(palette);
-  for (int y = 0; y < pixels.height; ++y) {
-    const std::uint32_t* row = pixels.Row(y);
-    std::uint8_t* indices = rows.Row(y);
-    std::uint32_t last = Rgb(row[0]);
-    std::uint8_t index = nearest.Find(last);
-    for (int x = 0; x < pixels.width; ++x) {
-      const std::uint32_t colour = Rgb(row[x]);
-      if (colour != last) last = colour, index = nearest.Find(colour);
-      *indices++ = index;
+void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows rows,
+                  WorkerPool& pool) {
+  // Each thread keeps its own lists, built as its rows meet the cubes: a cube's list depends
+  // on the palette alone, so no pixel's index depends on which thread built it.
+  std::vector<std::unique_ptr<NearestColour>> nearest(static_cast<std::size_t>(pool.size()));
+  // Several parts a thread, so that one with costly cubes is made up by the others.
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.size()));
+  pool.Run(cut.count, [&](std::size_t part, int worker) {
+    std::unique_ptr<NearestColour>& mine = nearest[static_cast<std::size_t>(worker)];
+    if (!mine) mine = std::make_unique<NearestColour>(palette);
+    for (int y = cut.Begin(part); y < cut.End(part, pixels.height); ++y) {
+      const std::uint32_t* row = pixels.Row(y);
+      std::uint8_t* indices = rows.Row(y);
+      std::uint32_t last = Rgb(row[0]);
+      std::uint8_t index = mine->Find(last);
+      for (int x = 0; x < pixels.width; ++x) {
+        const std::uint32_t colour = Rgb(row[x]);
+        if (colour != last) last = colour, index = mine->Find(colour);
+        *indices++ = index;
+      }
     }
-  }
+  });
 }
 
 }  // namespace quantiser

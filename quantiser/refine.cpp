@@ -95,22 +95,42 @@ class CentreSearch {
   std::vector<double> along_;
 };
 
-// Group means; a group left empty keeps its old centre.
+// Colours to a part of a pass: enough that handing the part out costs little beside it.
+constexpr std::size_t kColoursPerPart = 2048;
+
+std::size_t PartsOf(const std::vector<WeightedColour>& colours) {
+  return (colours.size() + kColoursPerPart - 1) / kColoursPerPart;
+}
+
+std::size_t PartEnd(std::size_t part, std::size_t size) { return std::min(size, (part + 1) * kColoursPerPart); }
+
+// Group means; a group left empty keeps its old centre. Each part sums its colours; the sums
+// hold integers, so adding the parts up gives what one pass in order gives.
 void UpdateCentres(const std::vector<WeightedColour>& colours, const std::vector<std::uint8_t>& groups,
-                   std::vector<Centre>& centres) {
+                   std::vector<Centre>& centres, WorkerPool& pool) {
   struct Sums {
     double weight = 0, red = 0, green = 0, blue = 0;
   };
-  std::vector<Sums> sums(centres.size());
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    Sums& s = sums[groups[i]];
-    s.weight += colours[i].weight;
-    s.red += colours[i].red;
-    s.green += colours[i].green;
-    s.blue += colours[i].blue;
-  }
+  std::vector<std::vector<Sums>> part_sums(PartsOf(colours));
+  pool.Run(part_sums.size(), [&](std::size_t part, int) {
+    std::vector<Sums>& sums = part_sums[part];
+    sums.resize(centres.size());
+    for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) {
+      Sums& s = sums[groups[i]];
+      s.weight += colours[i].weight;
+      s.red += colours[i].red;
+      s.green += colours[i].green;
+      s.blue += colours[i].blue;
+    }
+  });
   for (std::size_t k = 0; k < centres.size(); ++k) {
-    const Sums& s = sums[k];
+    Sums s;
+    for (const std::vector<Sums>& sums : part_sums) {
+      s.weight += sums[k].weight;
+      s.red += sums[k].red;
+      s.green += sums[k].green;
+      s.blue += sums[k].blue;
+    }
     if (s.weight > 0) centres[k] = {s.red / s.weight, s.green / s.weight, s.blue / s.weight};
   }
 }
@@ -136,9 +156,9 @@ void ReseedEmptyGroups(std::vector<std::uint8_t>& groups, std::vector<double>& c
 }  // namespace
 
 std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
-                                 int group_count) {
+                                 int group_count, WorkerPool& pool) {
   std::vector<Centre> centres(static_cast<std::size_t>(group_count), Centre{0, 0, 0});
-  UpdateCentres(colours, groups, centres);
+  UpdateCentres(colours, groups, centres, pool);
   std::vector<Centre> means(colours.size());
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const WeightedColour& c = colours[i];
@@ -146,22 +166,39 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
   }
   std::vector<double> cost(colours.size());  // weight times squared distance to its centre
   std::vector<std::size_t> members(centres.size());
+  // What each part of a pass counts: colours that changed group, and each group's members.
+  struct Tally {
+    std::size_t moved = 0;
+    std::vector<std::size_t> members;
+  };
+  std::vector<Tally> tallies(PartsOf(colours));
   double last_error = -1;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     const CentreSearch search(centres);
-    std::size_t moved = 0;
+    pool.Run(tallies.size(), [&](std::size_t part, int) {
+      Tally& tally = tallies[part];
+      tally.moved = 0;
+      tally.members.assign(centres.size(), 0);
+      for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) {
+        double distance = 0;
+        const int k = search.Nearest(means[i], groups[i], distance);
+        cost[i] = distance * colours[i].weight;
+        ++tally.members[k];
+        if (k != groups[i]) ++tally.moved, groups[i] = static_cast<std::uint8_t>(k);
+      }
+    });
+    // The error in colour order, as one pass in order adds it: its rounding decides when the
+    // passes stop.
     double error = 0;
+    for (const double c : cost) error += c;
+    std::size_t moved = 0;
     std::fill(members.begin(), members.end(), 0);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-      double distance = 0;
-      const int k = search.Nearest(means[i], groups[i], distance);
-      cost[i] = distance * colours[i].weight;
-      error += cost[i];
-      ++members[k];
-      if (k != groups[i]) ++moved, groups[i] = static_cast<std::uint8_t>(k);
+    for (const Tally& tally : tallies) {
+      moved += tally.moved;
+      for (std::size_t k = 0; k < members.size(); ++k) members[k] += tally.members[k];
     }
     ReseedEmptyGroups(groups, cost, members);
-    UpdateCentres(colours, groups, centres);
+    UpdateCentres(colours, groups, centres, pool);
     if (moved == 0 || (last_error >= 0 && last_error - error <= kSettledShare * last_error)) break;
     last_error = error;
   }

@@ -1,14 +1,22 @@
 // The steps of the adaptive palette, in the order QuantiseColours runs them: gather the
 // picture's colours with their pixel counts, cut the colour set into boxes, refine the box
 // means with Lloyd passes, then map every pixel to its nearest palette colour.
+//
+// Gathering, refining and mapping share their work out over a WorkerPool, and give the same
+// result for every thread count: each part of a job works on its own rows or colours, and
+// what the parts add up is either integers or doubles that hold integers (pixel counts and
+// channel sums, below 2^53 for any picture memory can hold), which add up exactly in any
+// order; where an order matters, the parts are joined in the order of their rows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "quantiser/colour_quantiser.h"
+#include "quantiser/worker_pool.h"
 
 namespace quantiser {
 
@@ -26,7 +34,26 @@ struct Pixels {
   int height;
   std::ptrdiff_t stride;
   const std::uint32_t* Row(int y) const { return first + y * stride; }
+  // Rows `begin` up to `end`.
+  Pixels Rows(int begin, int end) const { return {Row(begin), width, end - begin, stride}; }
 };
+
+// The rows of a picture cut into `count` parts of `rows` rows each (the last may have fewer),
+// for a job of the pool.
+struct RowParts {
+  int rows;
+  std::size_t count;
+  int Begin(std::size_t part) const { return static_cast<int>(part) * rows; }
+  int End(std::size_t part, int height) const { return std::min(height, Begin(part) + rows); }
+};
+
+// `wanted` parts, fewer when there are fewer rows.
+inline RowParts CutRows(const Pixels& pixels, std::size_t wanted) {
+  const std::int64_t height = pixels.height;
+  const auto parts = static_cast<std::int64_t>(std::max<std::size_t>(wanted, 1));
+  const std::int64_t rows = std::max<std::int64_t>(1, (height + parts - 1) / parts);
+  return {static_cast<int>(rows), static_cast<std::size_t>((height + rows - 1) / rows)};
+}
 
 // One colour of the picture, or the pixels of one grid cell: weight and sums run over those
 // pixels, so a group's mean is the total of its members' sums over the total of their weights.
@@ -42,7 +69,7 @@ struct WeightedColour {
 constexpr std::size_t kMaxExactColours = 1 << 17;
 
 // The picture's colours, one entry per distinct colour or per occupied grid cell.
-std::vector<WeightedColour> CollectColours(const Pixels& pixels);
+std::vector<WeightedColour> CollectColours(const Pixels& pixels, WorkerPool& pool);
 
 // Splits the colours into at most `wanted` groups by cuts along one channel, each time the
 // cut that lowers the summed squared error most. Reorders `colours`; returns each one's group.
@@ -56,10 +83,11 @@ struct Centre {
 // means are recomputed, until nothing moves or the error stops falling (24 passes at most).
 // Returns the means.
 std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
-                                 int group_count);
+                                 int group_count, WorkerPool& pool);
 
 // Writes, for every pixel, the index of the nearest palette colour (squared RGB distance,
 // the lowest index on a tie).
-void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows indices);
+void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows indices,
+                  WorkerPool& pool);
 
 }  // namespace quantiser

@@ -65,10 +65,11 @@ TEST(NearestColour, MappingMatchesAFullSearch) {
       {"entries on a lattice", lattice},
   };
   const Picture picture = Noise(512, 512, 5);
+  quantiser::WorkerPool pool(1);
   for (const Case& c : cases) {
     std::vector<std::uint8_t> indices(picture.pixels.size());
     quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride},
-                            c.palette, {indices.data(), picture.width});
+                            c.palette, {indices.data(), picture.width}, pool);
     EXPECT_EQ(Mismatches(picture, c.palette, indices, c.reason), 0) << c.reason;
   }
 }

@@ -17,8 +17,8 @@ namespace quantiser_tests {
 Picture::Picture(int w, int h, std::ptrdiff_t s)
     : width(w), height(h), stride(s != 0 ? s : w), pixels(static_cast<std::size_t>(stride * h)) {}
 
-quantiser::QuantisedImage Quantise(const Picture& picture) {
-  return quantiser::QuantiseColours(picture.pixels.data(), picture.width, picture.height, picture.stride);
+quantiser::QuantisedImage Quantise(const Picture& picture, int threads) {
+  return quantiser::QuantiseColours(picture.pixels.data(), picture.width, picture.height, picture.stride, threads);
 }
 
 Picture RandomColours(int width, int height, int count, unsigned seed) {

@@ -23,7 +23,7 @@ struct Picture {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * stride + x)]; }
 };
 
-quantiser::QuantisedImage Quantise(const Picture& picture);
+quantiser::QuantisedImage Quantise(const Picture& picture, int threads = 1);
 
 // `count` distinct random colours (fixed by `seed`), each used at least once, scattered.
 Picture RandomColours(int width, int height, int count, unsigned seed);
