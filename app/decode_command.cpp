@@ -1,11 +1,11 @@
 #include "app/decode_command.h"
 
-#include <cstring>
 #include <vector>
 
 #include "app/bmp_file.h"
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
+#include "platform/file.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
   }
   int error = 0;
   if (!WriteBmpFile(output, gif::AsBytes(info), pixels, error)) {
-    errors << "lumikett: cannot write '" << output << "': " << std::strerror(error) << "\n";
+    errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(error) << "\n";
     return 1;
   }
   return 0;

@@ -1,0 +1,230 @@
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/extended_attributes.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/save_target.h"
+#include "platform/temporary_files.h"
+
+namespace platform {
+namespace {
+
+std::atomic<bool> named_temporaries_only{false};
+
+void CloseDescriptor(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// An unnamed file is linked into place through its /proc entry, which needs no privilege
+// (linkat with AT_EMPTY_PATH does); without /proc it cannot be linked at all.
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+bool CanLinkUnnamedFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+void OutputFile::UseNamedTemporaryFiles(bool named) { named_temporaries_only = named; }
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  failed_ = true;
+  return false;
+}
+
+bool OutputFile::Create(const std::string& path) {
+  Abandon();
+  failed_ = false;
+  error_ = 0;
+  used_ = 0;
+  replaces_ = false;
+  if (Prepare(path)) return true;
+  Abandon();  // keeps error_
+  return false;
+}
+
+bool OutputFile::Prepare(const std::string& path) {
+  SaveTarget target;
+  if (const int error = ResolveSaveTarget(path, target); error != 0) return Fail(error);
+  // Every later step works on names in this folder, so no path grows past what OUT's own
+  // length allows, and the folder cannot be swapped for another mid-save.
+  folder_fd_ = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) return Fail(errno);
+  name_ = target.name;
+
+  struct stat existing {};
+  if (::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    replaces_ = true;
+    if (S_ISLNK(existing.st_mode)) return Fail(ELOOP);  // a link put there since we looked
+    if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
+    // Replacing needs only the folder's permission: without this a file the user may not
+    // write, a read-only one, would be replaced where opening it for writing fails.
+    if (::faccessat(folder_fd_, name_.c_str(), W_OK, 0) != 0) return Fail(errno);
+    // Hold the old file locked while we write, so readers of the path wait for the new one.
+    target_fd_ = ::openat(folder_fd_, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (target_fd_ >= 0 && !LockWithin(target_fd_, LOCK_EX)) return Fail(errno);
+  } else if (errno != ENOENT) {
+    return Fail(errno);
+  }
+
+  RemoveStaleTemporaryFiles(folder_fd_, name_);
+  if (!CreateUnnamed() && (failed_ || !CreateNamed())) return false;
+  return !replaces_ || CopyOldFileTraits();
+}
+
+bool OutputFile::CreateUnnamed() {
+  if (named_temporaries_only || !CanLinkUnnamedFiles()) return false;
+  // 0666 under the umask, as any new file would get; an old file's bits are copied later.
+  fd_ = ::openat(folder_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return true;
+  // These say the file system (or kernel) has no unnamed files; anything else is a real
+  // failure that a named file would meet too.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
+  return false;
+}
+
+bool OutputFile::CreateNamed() {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string candidate = TemporaryName(name_);
+    const int fd = ::openat(folder_fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Fail(errno);
+    }
+    fd_ = fd;
+    temporary_name_ = std::move(candidate);
+    temporary_slot_ = RemoveOnExit(folder_fd_, temporary_name_);
+    if (!LockWithin(fd_, LOCK_EX)) return Fail(errno);
+    // Another save's clean-up may have taken the name in the instant before the lock.
+    struct stat opened {}, named {};
+    if (::fstat(fd_, &opened) == 0 &&
+        ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
+      return true;
+    }
+    Forget(temporary_slot_);
+    temporary_slot_ = -1;
+    temporary_name_.clear();
+    CloseDescriptor(fd_);
+  }
+  return Fail(EEXIST);
+}
+
+bool OutputFile::CopyOldFileTraits() {
+  struct stat existing {};
+  if (::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  // The owner is kept where we are allowed to (root); changing it clears the set-ID bits,
+  // which the mode below puts back.
+  if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+    [[maybe_unused]] const int ignored = ::fchown(fd_, existing.st_uid, existing.st_gid);
+  }
+  // An ACL sets mode bits of its own; the old file's mode, copied last, agrees with its ACL.
+  if (target_fd_ >= 0) {
+    if (const int error = CopyExtendedAttributes(target_fd_, fd_); error != 0) return Fail(error);
+  }
+  if (::fchmod(fd_, existing.st_mode & 07777) != 0) return Fail(errno);
+  return true;
+}
+
+bool OutputFile::Flush() {
+  std::size_t done = 0;
+  while (!failed_ && done < used_) {
+    const ssize_t put = ::write(fd_, buffer_.data() + done, used_ - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else {
+      Fail(put < 0 ? errno : ENOSPC);
+    }
+  }
+  used_ = 0;
+  return !failed_;
+}
+
+bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) Fail(EBADF);
+  while (!failed_ && !bytes.empty()) {
+    if (used_ == buffer_.size() && !Flush()) break;
+    const std::size_t taken = std::min(bytes.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), taken);
+    used_ += taken;
+    bytes = bytes.subspan(taken);
+  }
+  return !failed_;
+}
+
+bool OutputFile::LinkIntoPlace() {
+  if (!temporary_name_.empty()) {
+    if (::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()) != 0) return Fail(errno);
+    return true;
+  }
+  const std::string unnamed = ProcPath(fd_);
+  // A new file appears with its first name, whole: nothing else is ever seen at the path.
+  if (!replaces_) {
+    if (::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return Fail(errno);
+  }
+  // A link cannot replace a file; a rename can, so the file gets a hidden name for the
+  // moment between the two. Only a kill in that moment leaves it, and the next save
+  // removes it.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string hidden = TemporaryName(name_);
+    const int slot = RemoveOnExit(folder_fd_, hidden);
+    if (::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int error = errno;
+      Forget(slot);
+      if (error == EEXIST) continue;
+      return Fail(error);
+    }
+    const bool renamed = ::renameat(folder_fd_, hidden.c_str(), folder_fd_, name_.c_str()) == 0;
+    const int error = errno;
+    if (!renamed) ::unlinkat(folder_fd_, hidden.c_str(), 0);
+    Forget(slot);
+    return renamed || Fail(error);
+  }
+  return Fail(EEXIST);
+}
+
+bool OutputFile::Commit() {
+  if (fd_ < 0) Fail(EBADF);
+  if (failed_ || !Flush() || (::fsync(fd_) != 0 && !Fail(errno)) || !LinkIntoPlace()) {
+    Abandon();
+    return false;
+  }
+  Forget(temporary_slot_);
+  temporary_slot_ = -1;
+  temporary_name_.clear();
+  // In place: the new file is there even if the folder cannot be synced (some file systems
+  // cannot sync a folder at all).
+  ::fsync(folder_fd_);
+  CloseDescriptor(fd_);
+  CloseDescriptor(target_fd_);
+  CloseDescriptor(folder_fd_);
+  return true;
+}
+
+void OutputFile::Abandon() {
+  // An unnamed file vanishes with its descriptor; a named one goes by its name.
+  if (!temporary_name_.empty()) ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
+  Forget(temporary_slot_);
+  temporary_slot_ = -1;
+  temporary_name_.clear();
+  CloseDescriptor(fd_);
+  CloseDescriptor(target_fd_);
+  CloseDescriptor(folder_fd_);
+  used_ = 0;
+  failed_ = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The hidden temporary files a save names where the file system cannot make unnamed ones:
+// their names, their removal when a signal ends the process mid-save, and the removal of
+// ones a killed process left behind.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// ".NAME.<16 hex digits>.tmp" for a save to NAME, in NAME's folder. A long NAME keeps only a
+// prefix, so that the temporary name fits wherever NAME does.
+std::string TemporaryName(const std::string& name);
+
+// Puts the file `name` in the folder open as `folder_fd` on the list that SIGINT, SIGTERM,
+// SIGHUP and exit() remove before the process ends (signals that would have ended it
+// anyway; one the program ignores or handles itself is left alone). Returns a slot for
+// Forget, or -1 when the list is full. The folder must stay open until Forget.
+int RemoveOnExit(int folder_fd, const std::string& name);
+void Forget(int slot);
+
+// Removes the temporary files of saves to `name` in the folder open as `folder_fd` that are
+// ours (our user's, by our naming) and that no process holds locked: what a process killed
+// mid-save left there.
+void RemoveStaleTemporaryFiles(int folder_fd, const std::string& name);
+
+}  // namespace platform
