@@ -12,11 +12,14 @@ namespace platform {
 struct PictureLoadError {
   int number = 0;
   std::string description;  // UTF-8
+  int file_error = 0;       // when the file could not be opened: as InputFile::error()
 };
 
 // Reads BMP, PNG, JPEG, GIF (its first image) and the other formats Qt reads. Icons and
-// cursors come back as icon pictures, everything else as bitmaps. False with the reader's
-// error record in `error` when the file cannot be read as a picture.
+// cursors come back as icon pictures, everything else as bitmaps. The file is opened as
+// InputFile opens it (a regular file, shared with readers, a bounded wait for a writer's
+// lock) by `path`, its bytes exactly as given. False with the reader's error record in
+// `error` when the file cannot be read as a picture.
 bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error);
 
 }  // namespace platform
