@@ -9,6 +9,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
+#include "platform/file.h"
 #include "tests/support/gif_builder.h"
 
 namespace hostile {
@@ -37,6 +38,18 @@ int OpenDescriptors() {
   while (::readdir(folder) != nullptr) ++count;
   ::closedir(folder);
   return count;
+}
+
+int SaveBytes(const std::string& path, const Bytes& bytes) {
+  platform::OutputFile file;
+  if (!file.Create(path) || !file.Write(bytes) || !file.Commit()) return file.error();
+  return 0;
+}
+
+std::string LinkText(const std::string& path) {
+  char text[4096];
+  const ssize_t length = ::readlink(path.c_str(), text, sizeof text);
+  return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
 Bytes TinyGif(std::uint8_t value) { return testing_support::EncodeToGifFile({2, 1, {value, value}}); }

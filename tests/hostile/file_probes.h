@@ -1,5 +1,5 @@
 // What a test asks of a file from outside: the reader's verdict on it, whether anyone holds
-// a lock on it, and how many descriptors this process has open.
+// a lock on it, and how many descriptors this process has open; and a save of raw bytes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,13 @@ Read ReadPath(const std::string& path);
 bool LockedByAnyone(const std::string& path);
 
 int OpenDescriptors();
+
+// OutputFile's Create, Write and Commit of `bytes` at `path`: 0, or the error of the step that
+// failed.
+int SaveBytes(const std::string& path, const Bytes& bytes);
+
+// The text of the symbolic link at `path`, or "" when it is none.
+std::string LinkText(const std::string& path);
 
 // A 2 x 1 GIF87a file whose pixels are both `value`.
 Bytes TinyGif(std::uint8_t value);
