@@ -9,7 +9,7 @@ packages_for() {
                 bash-completion" ;;
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
                 python3 python3-pil python3-skimage clang libclang-rt-14-dev
-                appstream man-db groff-base lintian" ;;
+                appstream man-db groff-base lintian acl" ;;
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;
     fuzz)  echo "clang libclang-rt-14-dev libgif-dev" ;;
     # CPack's DEB generator finds the run-time libraries with dpkg-shlibdeps, which needs file.

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "codec/gif_writer.h"
+#include "platform/file.h"
 #include "platform/qt_picture.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/child_process.h"
@@ -42,15 +43,21 @@ platform::Picture LargePicture() {
 
 const Bytes kOldFile(20000, 0x5A);
 
-// Checks that a failed save left the folder as it was: the old file and nothing else.
+// Checks that a failed save left the folder as it was: the old file and nothing else, with
+// either kind of temporary file.
 void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) {
-  gif::GifWriteError error;
-  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error));
-  EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
-  EXPECT_EQ(error.file_error, want_errno) << gif::DescribeGifWriteError(error);
-  EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
-  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    platform::OutputFile::UseNamedTemporaryFiles(named);
+    gif::GifWriteError error;
+    EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error));
+    EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
+    EXPECT_EQ(error.file_error, want_errno) << gif::DescribeGifWriteError(error);
+    EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
+    EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  }
+  platform::OutputFile::UseNamedTemporaryFiles(false);
 }
 
 TEST(SaveFaults, TheDiskFillsMidWrite) {

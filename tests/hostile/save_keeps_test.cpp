@@ -1,0 +1,105 @@
+// A save that replaces a file keeps what the file was besides its bytes: permission bits,
+// owner, extended attributes and its POSIX ACL, with either kind of temporary file. An
+// attribute the saver may not set is left out, and the save still succeeds.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/file.h"
+#include "tests/hostile/child_process.h"
+#include "tests/hostile/file_probes.h"
+#include "tests/support/corpus.h"
+
+namespace hostile {
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::TemporaryFolder;
+using testing_support::WriteFileBytes;
+
+const Bytes kNew(7000, 0x66);
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size >= 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string("(none)");
+}
+
+// getfacl's listing, without the header that names the file.
+std::string Acl(const std::string& path) {
+  std::string listing;
+  if (FILE* pipe = ::popen(("getfacl --omit-header '" + path + "' 2>&1").c_str(), "r")) {
+    std::array<char, 256> line{};
+    while (std::fgets(line.data(), line.size(), pipe) != nullptr) listing += line.data();
+    ::pclose(pipe);
+  }
+  return listing;
+}
+
+bool HaveAclTools() { return std::system("command -v setfacl >/dev/null && command -v getfacl >/dev/null") == 0; }
+
+TEST(SaveKeeps, ModeOwnerAttributesAndAcl) {
+  if (!HaveAclTools()) GTEST_SKIP() << "setfacl and getfacl (Debian package acl) are not installed";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    platform::OutputFile::UseNamedTemporaryFiles(named);
+    TemporaryFolder folder;
+    const std::string out = folder.File("old.gif");
+    WriteFileBytes(out, Bytes(100, 1));
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    if (RunningAsRoot()) {
+      ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::setxattr(out.c_str(), "user.lumikett.note", "kept", 4, 0), 0) << std::strerror(errno);
+    ASSERT_EQ(std::system(("setfacl -m u:12345:rw,g:12345:r '" + out + "'").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+    const std::string acl = Acl(out);
+    ASSERT_NE(acl.find("user:12345:rw-"), std::string::npos) << acl;
+
+    ASSERT_EQ(SaveBytes(out, kNew), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(ReadFileBytes(out), kNew);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place rather than replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(Attribute(out, "user.lumikett.note"), "kept");
+    EXPECT_EQ(Acl(out), acl);
+  }
+  platform::OutputFile::UseNamedTemporaryFiles(false);
+}
+
+TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOut) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "only root can set a trusted.* attribute to begin with";
+  TemporaryFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  const std::string out = folder.File("old.gif");
+  WriteFileBytes(out, Bytes(100, 1));
+  ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::setxattr(out.c_str(), "trusted.lumikett", "root's", 6, 0), 0) << std::strerror(errno);
+  ASSERT_EQ(::setxattr(out.c_str(), "user.lumikett", "theirs", 6, 0), 0) << std::strerror(errno);
+  const ChildResult saved = RunInChild([&] {
+    if (!BecomeNobody()) return 64;
+    return SaveBytes(out, kNew) == 0 ? 0 : 1;
+  });
+  ASSERT_TRUE(saved.finished);
+  if (saved.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody";
+  EXPECT_EQ(saved.exit_code, 0);
+  EXPECT_EQ(ReadFileBytes(out), kNew);
+  EXPECT_EQ(Attribute(out, "user.lumikett"), "theirs");
+  EXPECT_EQ(Attribute(out, "trusted.lumikett"), "(none)");
+}
+
+}  // namespace
+}  // namespace hostile
