@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -81,7 +80,7 @@ int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
   if (line.files.empty()) {
     window.show();
   } else {
-    window.StartWith(QFile::decodeName(QByteArray::fromStdString(line.files.front())));
+    window.StartWith(line.files.front());
   }
   return application.exec();
 }

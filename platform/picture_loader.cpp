@@ -16,15 +16,6 @@ namespace {
 // matches the bound our GIF decoder puts on a picture.
 constexpr int kAllocationLimitMegabytes = 1024;
 
-// What Qt's reader takes from a file's name: its suffix, as a hint for formats without a
-// signature. Content still decides where a signature says otherwise.
-QByteArray SuffixOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return QByteArray::fromStdString(path.substr(dot + 1)).toLower();
-}
-
 }  // namespace
 
 bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error) {
@@ -39,12 +30,14 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
              input.error()};
     return false;
   }
-  QFile file;
+  // The name is never opened: Qt's reader takes only its suffix, as a hint for formats
+  // without a signature, exactly as it does when it opens a file by name.
+  QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
   if (!file.open(input.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
     error = {QImageReader::DeviceError, file.errorString().toStdString(), 0};
     return false;
   }
-  QImageReader reader(&file, SuffixOf(path));
+  QImageReader reader(&file);
   reader.setAllocationLimit(kAllocationLimitMegabytes);
   const QByteArray format = reader.format();
   QImage image = reader.read();

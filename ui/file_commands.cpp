@@ -1,15 +1,20 @@
 // The File and Help commands of FrmMain, with the menu items and dialogs that run them.
 #include <QAction>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenuBar>
+
+#include <cerrno>
+#include <cstdint>
+
+#include <unistd.h>
 
 #include "codec/gif_writer.h"
 #include "codec/load_gif_picture.h"
+#include "platform/file.h"
 #include "platform/picture_box_widget.h"
 #include "platform/picture_loader.h"
 #include "ui/about_box.h"
+#include "ui/file_names.h"
 #include "ui/frm_main.h"
 #include "ui/message_box.h"
 #include "ui/seconds_format.h"
@@ -17,8 +22,6 @@
 
 namespace ui {
 namespace {
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A codec call under the wait pointer, timed from the moment the pointer is set (before the
 // path or the picture is fetched) to its result, then its outcome: the success text with the
@@ -38,14 +41,32 @@ CommandOutcome RunTimed(const QString& success, const QString& failure, Call cal
 }
 
 // A GIF by its name or by its first bytes, so that a damaged .gif still goes to our reader
-// (and gets its message) and a GIF under another name is still read by it.
-bool LooksLikeGif(const QString& path) {
-  if (QFileInfo(path).suffix().compare(QStringLiteral("gif"), Qt::CaseInsensitive) == 0) {
-    return true;
+// (and gets its message) and a GIF under another name is still read by it. The peek takes
+// no lock and refuses a FIFO, so it can neither wait nor hang.
+bool LooksLikeGif(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() > 4 && QByteArray::fromStdString(name.substr(name.size() - 4)).toLower() == ".gif") return true;
+  std::uint8_t start[4];
+  return platform::ReadFirstBytes(path, start) &&
+         QByteArray(reinterpret_cast<const char*>(start), 4).compare("GIF8", Qt::CaseInsensitive) == 0;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  char folder[4096];
+  return ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + path : path;
+}
+
+// Open's error box text where the file could not even be opened for Qt's reader.
+QString OpenFailureText(const platform::PictureLoadError& error) {
+  switch (error.file_error) {
+    case EWOULDBLOCK: return QStringLiteral("文件正被另一个程序使用。");
+    case platform::kNotARegularFile: return QStringLiteral("不是普通文件。");
+    case EISDIR: return QStringLiteral("这是一个文件夹。");
+    case EACCES: return QStringLiteral("拒绝访问。");
+    default: return QString::fromStdString(error.description);
   }
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) &&
-         file.read(4).compare(QByteArrayLiteral("GIF8"), Qt::CaseInsensitive) == 0;
 }
 
 // The desktop's Quit key. Only themes with X11 key bindings name one (Ctrl+Q); the bare
@@ -93,21 +114,21 @@ void FrmMain::CreateCommands() {
 
 void FrmMain::mnuOpen_Click() {
   if (!CDlgOpen.ShowOpen()) return;
-  if (const std::optional<Message> failure = OpenFile(CDlgOpen.FileName())) Tell(*failure);
+  if (const std::optional<Message> failure = OpenFile(FileSystemPath(CDlgOpen.FileName()))) Tell(*failure);
 }
 
-std::optional<Message> FrmMain::OpenFile(const QString& path) {
+std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   WaitPointer wait;
   platform::Picture picture;
   platform::PictureLoadError error;
-  bool shown = platform::LoadPicture(LocalPath(path), picture, error);
+  bool shown = platform::LoadPicture(path, picture, error);
   if (shown && !PicData->SetPicture(picture)) {
     error = {0, "内存不足"};  // the box could not hold the picture
     shown = false;
   }
   wait.Restore();
   if (!shown) {
-    return Message{QString::fromStdString(error.description), MessageIcon::Critical,
+    return Message{OpenFailureText(error), MessageIcon::Critical,
                    QString::number(error.number)};
   }
   PicData->Move(0, 0);
@@ -117,12 +138,12 @@ std::optional<Message> FrmMain::OpenFile(const QString& path) {
 
 void FrmMain::mnuLoad_Click() {
   if (!CDlgSave.ShowOpen()) return;
-  Tell(LoadGifFile(CDlgSave.FileName()).message);
+  Tell(LoadGifFile(FileSystemPath(CDlgSave.FileName())).message);
 }
 
-CommandOutcome FrmMain::LoadGifFile(const QString& path) {
+CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   const CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
-    return gif::LoadGifPicture(LocalPath(path), *PicData);
+    return gif::LoadGifPicture(path, *PicData);
   });
   // Before the message: while it shows, the view shows what it speaks of, the new picture
   // at the origin and the bars fitted to it.
@@ -134,7 +155,7 @@ CommandOutcome FrmMain::LoadGifFile(const QString& path) {
 void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
   Tell(RunTimed(QStringLiteral("保存成功！"), QStringLiteral("保存失败！"), [&] {
-         return gif::WriteGifFile(PicData->Image(), LocalPath(CDlgSave.FileName()));
+         return gif::WriteGifFile(PicData->Image(), FileSystemPath(CDlgSave.FileName()));
        }).message);
 }
 
@@ -144,20 +165,21 @@ void FrmMain::mnuAbout_Click() {
   ShowAboutBox(this, windowTitle(), QStringLiteral("\n作者：Ostrevi"));
 }
 
-void FrmMain::ShowFile(const QString& path, FileArrival arrival) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
+void FrmMain::ShowFile(const std::string& path, FileArrival arrival) {
+  const std::string absolute = AbsolutePath(path);
+  // The dialog shows the name as text; FileSystemPath finds its bytes again.
   if (LooksLikeGif(absolute)) {
-    CDlgSave.SetFileName(absolute);
+    CDlgSave.SetFileName(ShownPath(absolute));
     const CommandOutcome outcome = LoadGifFile(absolute);
     // A viewer started on a file just shows it; a drop is a command and says how it went.
     if (!outcome.done || arrival == FileArrival::kDrop) Tell(outcome.message);
   } else {
-    CDlgOpen.SetFileName(absolute);
+    CDlgOpen.SetFileName(ShownPath(absolute));
     if (const std::optional<Message> failure = OpenFile(absolute)) Tell(*failure);
   }
 }
 
-void FrmMain::StartWith(const QString& path) {
+void FrmMain::StartWith(const std::string& path) {
   // Read before the window shows, so that it opens at the picture's size; a failure's box
   // waits until the window is on screen.
   ShowFile(path, FileArrival::kCommandLine);

@@ -2,7 +2,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QTimer>
 
@@ -74,9 +73,7 @@ void FrmMain::dropEvent(QDropEvent* event) {
   }
   // After the drop has been answered: the drag source waits for that answer, and the
   // command may show a modal box.
-  QTimer::singleShot(0, this, [this, name = QFile::decodeName(*path)] {
-    ShowFile(name, FileArrival::kDrop);
-  });
+  QTimer::singleShot(0, this, [this, name = path->toStdString()] { ShowFile(name, FileArrival::kDrop); });
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/common_dialog.h"
@@ -40,9 +41,10 @@ class FrmMain final : public QMainWindow {
   };
   // A GIF goes through Load GIF's path (our codec), anything else through Open's, and the
   // dialog that would have chosen the file offers it next time.
-  void ShowFile(const QString& path, FileArrival arrival);
+  // `path` is the name's bytes, opened exactly as given.
+  void ShowFile(const std::string& path, FileArrival arrival);
   // `lumikett FILE`: the picture is put in first, the window sized to it and then shown.
-  void StartWith(const QString& path);
+  void StartWith(const std::string& path);
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -75,8 +77,8 @@ class FrmMain final : public QMainWindow {
   void mnuQuit_Click();
   void mnuAbout_Click();
   // Open and Load GIF once a file has been chosen. Open reports only a failure.
-  std::optional<Message> OpenFile(const QString& path);
-  CommandOutcome LoadGifFile(const QString& path);
+  std::optional<Message> OpenFile(const std::string& path);
+  CommandOutcome LoadGifFile(const std::string& path);
 
   // A client area that shows the whole picture with the bars beside it, as far as the
   // screen allows, and never smaller than the first one.

@@ -62,8 +62,7 @@ class BadFilesTest final : public QObject {
     WindowFixture fixture;
     QStringList wrong;
     for (const testing_support::ExpectedRow& row : rows) {
-      const QString path =
-          QFile::decodeName(QByteArray::fromStdString(testing_support::CorpusDir() + "/" + row.path));
+      const std::string path = testing_support::CorpusDir() + "/" + row.path;
       Message message;
       ModalScript script;
       script.Then(Acknowledge(&message));

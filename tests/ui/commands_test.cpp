@@ -503,7 +503,7 @@ class CommandsTest final : public QObject {
     Message seen;
     ModalScript script;
     if (!message.isEmpty()) script.Then(Acknowledge(&seen));
-    fixture.window().ShowFile(fixture.Path(name), arrival);
+    fixture.window().ShowFile(QFile::encodeName(fixture.Path(name)).toStdString(), arrival);
     ExpectScriptDone(script);
     QCOMPARE(seen.text.split('\n').value(0), message);
     QCOMPARE(fixture.picData().size(), shown);

@@ -128,7 +128,7 @@ class StartAndDropTest final : public QObject {
     Placement seen;
     ModalScript script;
     script.Then(Record(window, &seen));
-    window.StartWith(folder.filePath(name));
+    window.StartWith(QFile::encodeName(folder.filePath(name)).toStdString());
     QTRY_VERIFY(seen.width > 0);
     ExpectScriptDone(script);
     if (!text.isEmpty()) QCOMPARE(seen.message.text, text);

@@ -14,7 +14,7 @@ WindowFixture::WindowFixture() : window_(std::make_unique<ui::FrmMain>()) {
 }
 
 WindowFixture::WindowFixture(const QString& startFile) : window_(std::make_unique<ui::FrmMain>()) {
-  window_->StartWith(startFile);
+  window_->StartWith(QFile::encodeName(startFile).toStdString());
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
@@ -44,7 +44,7 @@ void WindowFixture::SetClientSize(int width, int height) {
 void WindowFixture::OpenPictureOfSize(int width, int height) {
   const QString path = Path(QString("picture%1.bmp").arg(++opened_));
   QVERIFY(PatternImage(width, height).save(path, "BMP"));
-  window_->ShowFile(path, ui::FrmMain::FileArrival::kCommandLine);
+  window_->ShowFile(QFile::encodeName(path).toStdString(), ui::FrmMain::FileArrival::kCommandLine);
   QCOMPARE(picData().PixelGeometry().size(), QSize(width, height));
 }
 
