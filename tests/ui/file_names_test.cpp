@@ -1,0 +1,138 @@
+// The window and the bytes of file names: a FILE (or a drop) whose name is not UTF-8 is
+// opened by its bytes, and a dialog that shows such a name as text reads or writes the file
+// it showed, never one under the converted name. A FIFO given as FILE is refused at once.
+#include <QAction>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/ui/modal_script.h"
+#include "tests/ui/ui_test_main.h"
+#include "tests/ui/window_fixture.h"
+
+using testing_support::Bytes;
+using ui_test::Acknowledge;
+using ui_test::ChooseFile;
+using ui_test::Message;
+using ui_test::ModalScript;
+using ui_test::WindowFixture;
+
+namespace {
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString Shown(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+Bytes Gif(int width, int height) {
+  return testing_support::EncodeToGifFile({width, height, std::vector<std::uint8_t>(width * height, 1)});
+}
+
+void Trigger(ui::FrmMain& window, const char* item) {
+  QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
+  QVERIFY2(action != nullptr, item);
+  action->trigger();
+}
+
+QString Problems(const ModalScript& script) { return script.Problems().join("; "); }
+
+}  // namespace
+
+class FileNamesTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // FILE by its bytes, then Save GIF to the name the dialog offers for it.
+  void aFileWhoseNameIsNotUtf8() {
+    WindowFixture fixture;
+    const std::string folder = Local(fixture.Path(""));
+    const std::string picture = folder + "/pic\xff.gif";
+    // Bytes after the trailer, which a reader never sees and a save does not write.
+    Bytes original = Gif(30, 20);
+    original.insert(original.end(), {'o', 'l', 'd'});
+    testing_support::WriteFileBytes(picture, original);
+    Message loaded;
+    ModalScript show;
+    show.Then(Acknowledge(&loaded));
+    fixture.window().ShowFile(picture);
+    QVERIFY2(show.Problems().isEmpty(), qPrintable(Problems(show)));
+    QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
+    QCOMPARE(fixture.picData().size(), QSize(30, 20));
+
+    Message saved;
+    QString offered;
+    ModalScript save;
+    save.Then(ChooseFile(Shown(picture), &offered)).Then(Acknowledge(&saved));
+    Trigger(fixture.window(), "mnuSave");
+    QVERIFY2(save.Problems().isEmpty(), qPrintable(Problems(save)));
+    QCOMPARE(offered, Shown(picture));
+    QCOMPARE(saved.text.split('\n').value(0), QString("保存成功！"));
+    const Bytes written = testing_support::ReadFileBytes(picture);
+    QVERIFY(written != original);
+    QCOMPARE(std::string(written.begin(), written.begin() + 6), std::string("GIF87a"));
+    // Nothing under the converted name.
+    QCOMPARE(testing_support::FolderEntries(folder), std::vector<std::string>{"pic\xff.gif"});
+  }
+
+  // Two names that show alike: the dialog's choice cannot tell which, so nothing is written.
+  void twoNamesThatShowAlike() {
+    WindowFixture fixture;
+    const std::string folder = Local(fixture.Path(""));
+    testing_support::WriteFileBytes(folder + "/a\xff.gif", Gif(4, 4));
+    testing_support::WriteFileBytes(folder + "/a\xfe.gif", Gif(5, 5));
+    Message loaded, saved;
+    ModalScript show;
+    show.Then(Acknowledge(&loaded));
+    fixture.window().ShowFile(folder + "/a\xfe.gif");
+    QCOMPARE(fixture.picData().size(), QSize(5, 5));
+    ModalScript save;
+    save.Then(ChooseFile(Shown(folder + "/a\xfe.gif"))).Then(Acknowledge(&saved));
+    Trigger(fixture.window(), "mnuSave");
+    QVERIFY2(save.Problems().isEmpty(), qPrintable(Problems(save)));
+    QCOMPARE(saved.text, QString("保存失败！"));
+    QVERIFY(testing_support::ReadFileBytes(folder + "/a\xff.gif") == Gif(4, 4));
+    QVERIFY(testing_support::ReadFileBytes(folder + "/a\xfe.gif") == Gif(5, 5));
+    QCOMPARE(testing_support::FolderEntries(folder).size(), std::size_t{2});
+  }
+
+  // Open through the dialog, which lists the file under its shown name.
+  void openThroughTheDialog() {
+    WindowFixture fixture;
+    const std::string picture = Local(fixture.Path("")) + "/photo\xff.bmp";
+    QVERIFY(ui_test::PatternImage(21, 13).save(fixture.Path("plain.bmp"), "BMP"));
+    QCOMPARE(::rename(Local(fixture.Path("plain.bmp")).c_str(), picture.c_str()), 0);
+    ModalScript open;
+    open.Then(ChooseFile(Shown(picture)));
+    Trigger(fixture.window(), "mnuOpen");
+    QVERIFY2(open.Problems().isEmpty(), qPrintable(Problems(open)));
+    QCOMPARE(fixture.picData().size(), QSize(21, 13));
+  }
+
+  // A FIFO as FILE: one error box at once (before, the window froze opening it).
+  void aFifoIsRefusedAtOnce_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("named as a picture: Open's box") << "fifo.png" << "不是普通文件。";
+    QTest::newRow("named as a GIF: Load GIF's box") << "fifo.gif" << "加载失败！";
+  }
+  void aFifoIsRefusedAtOnce() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    WindowFixture fixture;
+    QCOMPARE(::mkfifo(Local(fixture.Path(name)).c_str(), 0644), 0);
+    Message seen;
+    ModalScript script;
+    script.Then(Acknowledge(&seen));
+    fixture.window().ShowFile(Local(fixture.Path(name)));
+    QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+  }
+};
+
+LUMIKETT_UI_TEST_MAIN(FileNamesTest)
+#include "file_names_test.moc"
