@@ -16,15 +16,18 @@
 #include <unistd.h>
 
 #include "platform/file.h"
-#include "tests/hostile/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/hostile/file_probes.h"
 #include "tests/support/corpus.h"
 
 namespace hostile {
 namespace {
 
+using testing_support::ChildResult;
 using testing_support::FolderEntries;
+using testing_support::Peer;
 using testing_support::ReadFileBytes;
+using testing_support::RunningAsRoot;
 using testing_support::TemporaryFolder;
 using testing_support::WriteFileBytes;
 
