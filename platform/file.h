@@ -68,9 +68,9 @@ bool ReadFirstBytes(const std::string& path, std::span<std::uint8_t> out);
 // world-writable folder is never followed). The bytes go to an unnamed file in the target's
 // folder (or, where the file system cannot make one, a hidden temporary name that a signal
 // or the next save removes), locked like any existing file at the path so that readers wait.
-// Commit syncs it, gives it the old file's owner, permission bits and extended attributes,
-// and puts it in place with one rename or link. Without a successful Commit the path is
-// exactly as it was.
+// From the start it has the old file's owner, permission bits and extended attributes;
+// Commit syncs it and puts it in place with one rename or link. Without a successful Commit
+// the path is exactly as it was.
 class OutputFile final : public ByteSink {
  public:
   OutputFile() = default;

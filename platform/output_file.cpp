@@ -122,7 +122,9 @@ bool OutputFile::CreateNamed() {
 
 bool OutputFile::CopyOldFileTraits() {
   struct stat existing {};
-  if (::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return Fail(errno);
+  const bool known = target_fd_ >= 0 ? ::fstat(target_fd_, &existing) == 0
+                                      : ::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!known) return Fail(errno);
   // The owner is kept where we are allowed to (root); changing it clears the set-ID bits,
   // which the mode below puts back.
   if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
