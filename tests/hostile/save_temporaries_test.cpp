@@ -65,7 +65,11 @@ Interrupted SaveInterrupted(const std::string& out, bool named, End end, int sig
   }
   result.entries_mid_save = FolderEntries(std::filesystem::path(out).parent_path());
   if (end == End::kSignalFromParent) ::kill(saver.pid(), signal_number);
+  // The go-ahead matters only to a child that lives on; one the signal ended has closed its
+  // end of the pipe, and writing to it must not end this process.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
   saver.Send('g');
+  std::signal(SIGPIPE, previous);
   result.child = saver.Wait();
   return result;
 }
