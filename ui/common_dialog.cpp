@@ -1,5 +1,6 @@
 #include "ui/common_dialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -8,6 +9,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTreeView>
+
+#include <sys/stat.h>
+
+#include "ui/file_names.h"
 
 namespace ui {
 namespace {
@@ -78,10 +83,25 @@ class FileDialog final : public QFileDialog {
         return;
       }
     }
+    if (acceptMode() == AcceptSave && !path.isEmpty() && !info.exists() && !ConfirmReplacingByBytes(path)) return;
     QFileDialog::accept();
   }
 
  private:
+  // Qt asks before replacing a file only if the name it shows exists; a name that is not
+  // UTF-8 shows with U+FFFD and never does, although the save will replace the file it
+  // names. So the same question is asked here for such a file.
+  bool ConfirmReplacingByBytes(const QString& path) {
+    if (!path.contains(QChar(0xFFFD))) return true;
+    const std::string bytes = FileSystemPath(path);
+    struct stat existing {};
+    if (bytes.empty() || ::stat(bytes.c_str(), &existing) != 0) return true;
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    return QMessageBox::warning(this, windowTitle(), question.arg(QFileInfo(path).fileName()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  }
+
   void Refuse(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
 
   bool refuseWriteProtected_;

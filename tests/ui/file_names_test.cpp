@@ -1,6 +1,7 @@
-// The window and the bytes of file names: a FILE (or a drop) whose name is not UTF-8 is
-// opened by its bytes, and a dialog that shows such a name as text reads or writes the file
-// it showed, never one under the converted name. A FIFO given as FILE is refused at once.
+// The window and the bytes of file names: a file dropped (or given as FILE) whose name is
+// not UTF-8 is opened by its bytes, and a dialog that shows such a name as text reads or
+// writes the file it showed, never one under the converted name, and asks before it
+// replaces it as it asks for any other file. A FIFO is refused at once.
 #include <QAction>
 #include <QFile>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 using testing_support::Bytes;
 using ui_test::Acknowledge;
+using ui_test::Answer;
 using ui_test::ChooseFile;
 using ui_test::Message;
 using ui_test::ModalScript;
@@ -46,7 +48,7 @@ class FileNamesTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  // FILE by its bytes, then Save GIF to the name the dialog offers for it.
+  // A drop by its bytes, then Save GIF to the name the dialog offers for it.
   void aFileWhoseNameIsNotUtf8() {
     WindowFixture fixture;
     const std::string folder = Local(fixture.Path(""));
@@ -58,18 +60,21 @@ class FileNamesTest final : public QObject {
     Message loaded;
     ModalScript show;
     show.Then(Acknowledge(&loaded));
-    fixture.window().ShowFile(picture);
+    fixture.window().ShowFile(picture, ui::FrmMain::FileArrival::kDrop);
     QVERIFY2(show.Problems().isEmpty(), qPrintable(Problems(show)));
     QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
     QCOMPARE(fixture.picData().size(), QSize(30, 20));
 
-    Message saved;
+    Message question, saved;
     QString offered;
     ModalScript save;
-    save.Then(ChooseFile(Shown(picture), &offered)).Then(Acknowledge(&saved));
+    save.Then(ChooseFile(Shown(picture), &offered))
+        .Then(Answer(QMessageBox::Yes, &question))
+        .Then(Acknowledge(&saved));
     Trigger(fixture.window(), "mnuSave");
     QVERIFY2(save.Problems().isEmpty(), qPrintable(Problems(save)));
     QCOMPARE(offered, Shown(picture));
+    QVERIFY2(question.text.contains(Shown("pic\xff.gif")), qPrintable(question.text));
     QCOMPARE(saved.text.split('\n').value(0), QString("保存成功！"));
     const Bytes written = testing_support::ReadFileBytes(picture);
     QVERIFY(written != original);
@@ -87,7 +92,7 @@ class FileNamesTest final : public QObject {
     Message loaded, saved;
     ModalScript show;
     show.Then(Acknowledge(&loaded));
-    fixture.window().ShowFile(folder + "/a\xfe.gif");
+    fixture.window().ShowFile(folder + "/a\xfe.gif", ui::FrmMain::FileArrival::kDrop);
     QCOMPARE(fixture.picData().size(), QSize(5, 5));
     ModalScript save;
     save.Then(ChooseFile(Shown(folder + "/a\xfe.gif"))).Then(Acknowledge(&saved));
@@ -127,7 +132,7 @@ class FileNamesTest final : public QObject {
     Message seen;
     ModalScript script;
     script.Then(Acknowledge(&seen));
-    fixture.window().ShowFile(Local(fixture.Path(name)));
+    fixture.window().ShowFile(Local(fixture.Path(name)), ui::FrmMain::FileArrival::kDrop);
     QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.icon, QMessageBox::Critical);
