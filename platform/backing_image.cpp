@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/qt_picture.h"
 
@@ -64,6 +65,16 @@ bool ComposeInPlace(QImage& picture, QRgb background) {
   return true;
 }
 
+// A fresh image of `size` in one colour (the null image for an empty size), or nothing
+// when memory runs out.
+std::optional<QImage> FilledImage(QSize size, QRgb colour) {
+  if (size.isEmpty()) return QImage();
+  QImage filled(size, kDrawableFormat);
+  if (filled.isNull()) return std::nullopt;
+  filled.fill(colour);
+  return filled;
+}
+
 }  // namespace
 
 BackingImage::BackingImage(QRgb background) : background_(background | 0xFF000000u) {}
@@ -80,36 +91,23 @@ void BackingImage::Resize(QSize size) {
 
 bool BackingImage::Materialise() const {
   if (image_.size() == size_ && kept_ == size_) return true;
-  if (size_.isEmpty()) {
-    image_ = QImage();
-    kept_ = size_;
-    return true;
-  }
-  QImage resized(size_, kDrawableFormat);
-  if (resized.isNull()) return false;
-  resized.fill(background_);
-  if (!image_.isNull() && !kept_.isEmpty()) {
-    QPainter painter(&resized);
+  std::optional<QImage> resized = FilledImage(size_, background_);
+  if (!resized) return false;
+  if (!resized->isNull() && !image_.isNull() && !kept_.isEmpty()) {
+    QPainter painter(&*resized);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(0, 0), image_, QRect(QPoint(0, 0), kept_));
   }
-  image_ = std::move(resized);
+  image_ = std::move(*resized);
   kept_ = size_;
   return true;
 }
 
 bool BackingImage::Clear(QRgb background) {
   background = background | 0xFF000000u;
-  if (size_.isEmpty()) {
-    image_ = QImage();
-    kept_ = size_;
-    background_ = background;
-    return true;
-  }
-  QImage cleared(size_, kDrawableFormat);
-  if (cleared.isNull()) return false;
-  cleared.fill(background);
-  image_ = std::move(cleared);
+  std::optional<QImage> cleared = FilledImage(size_, background);
+  if (!cleared) return false;
+  image_ = std::move(*cleared);
   kept_ = size_;
   background_ = background;
   return true;
