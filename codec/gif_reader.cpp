@@ -22,20 +22,40 @@ bool MatchesIgnoringCase(const std::array<std::uint8_t, 3>& field, const char* e
 
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
                  std::vector<std::uint8_t>& pixels) {
+  GifReadResult ignored;
+  return ReadGifFile(path, bitmapInfo, pixels, ignored);
+}
+
+bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels,
+                 GifReadResult& result) {
   // One open does what a probe and a second open would: it fails for a missing file or no
   // access, creates nothing, and shares the file with readers only.
   platform::InputFile file;
-  if (!file.Open(path)) return false;
-  return ReadGifStream(file, bitmapInfo, pixels);
+  if (!file.Open(path)) {
+    result = {GifReadFailure::kFile, file.error()};
+    return false;
+  }
+  return ReadGifStream(file, bitmapInfo, pixels, result);
 }
 
 bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
                    std::vector<std::uint8_t>& pixels) {
+  GifReadResult ignored;
+  return ReadGifStream(file, bitmapInfo, pixels, ignored);
+}
+
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels,
+                   GifReadResult& result) {
+  result = {};
+  const auto fail = [&result](GifReadFailure failure) {
+    result.failure = failure;
+    return false;
+  };
   GifHeader header;
   ReadRecord(file, header);
-  if (!MatchesIgnoringCase(header.Signature, "gif")) return false;
+  if (!MatchesIgnoringCase(header.Signature, "gif")) return fail(GifReadFailure::kNotAGif);
   if (!MatchesIgnoringCase(header.Version, "87a") && !MatchesIgnoringCase(header.Version, "89a")) {
-    return false;
+    return fail(GifReadFailure::kNotAGif);
   }
 
   GifScreenDescriptor screen;
@@ -43,7 +63,9 @@ bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInf
   // Into the caller's palette, as far as its record holds one.
   const std::span<std::uint8_t> palette =
       bitmapInfo.size() > kBitmapInfoHeaderSize ? bitmapInfo.subspan(kBitmapInfoHeaderSize) : std::span<std::uint8_t>();
-  if ((screen.Flags & kColourTablePresent) && !ReadColourTable(file, screen.Flags, palette)) return false;
+  if ((screen.Flags & kColourTablePresent) && !ReadColourTable(file, screen.Flags, palette)) {
+    return fail(GifReadFailure::kUnusableRecord);
+  }
 
   for (;;) {
     const std::uint8_t introducer = file.ReadByte();
@@ -52,9 +74,11 @@ bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInf
       SkipSubBlocks(file);
     } else if (introducer == kImageSeparator) {
       GifImageDescriptor image;
-      return DecodeGifImage(file, image, bitmapInfo, pixels);
+      return DecodeGifImage(file, image, bitmapInfo, pixels, result);
+    } else if (introducer == kTrailer || introducer == 0) {
+      return fail(GifReadFailure::kNoImage);  // the file's end reads as 0
     } else {
-      return false;  // a trailer, a 0 from the end of the file, or anything else: no image
+      return fail(GifReadFailure::kUnknownBlock);
     }
   }
 }

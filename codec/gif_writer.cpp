@@ -56,15 +56,4 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   return true;
 }
 
-std::string DescribeGifWriteError(const GifWriteError& error) {
-  switch (error.failure) {
-    case GifWriteFailure::kNone: return "no error";
-    case GifWriteFailure::kNotABitmap: return "the picture is not a bitmap";
-    case GifWriteFailure::kTooLarge: return "the picture is wider or taller than 65535 pixels";
-    case GifWriteFailure::kConversion: return "the picture cannot be converted to 256 colours";
-    case GifWriteFailure::kFile: return error.file_error != 0 ? platform::DescribeFileError(error.file_error) : "write failed";
-  }
-  return "unknown error";
-}
-
 }  // namespace gif

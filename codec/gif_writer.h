@@ -2,23 +2,10 @@
 
 #include <string>
 
+#include "codec/gif_errors.h"
 #include "platform/picture.h"
 
 namespace gif {
-
-// Why a save failed, for the command line's message.
-enum class GifWriteFailure {
-  kNone,
-  kNotABitmap,  // an icon, a metafile, or no picture at all
-  kTooLarge,    // wider or taller than the 16-bit descriptor fields hold
-  kConversion,  // the platform could not render it as an 8-bit image (or it has no pixels)
-  kFile,        // creating, writing or replacing the file failed; see file_error
-};
-
-struct GifWriteError {
-  GifWriteFailure failure = GifWriteFailure::kNone;
-  int file_error = 0;  // errno of the file failure
-};
 
 // Saves a bitmap picture as a GIF87a file: one 8-bit image with a 256-entry global colour
 // table, no extensions. The file is written whole or not at all: the bytes go to a new file
@@ -27,8 +14,5 @@ struct GifWriteError {
 // picture is never changed.
 bool WriteGifFile(const platform::Picture& picture, const std::string& path);
 bool WriteGifFile(const platform::Picture& picture, const std::string& path, GifWriteError& error);
-
-// One line of plain English for the command line.
-std::string DescribeGifWriteError(const GifWriteError& error);
 
 }  // namespace gif

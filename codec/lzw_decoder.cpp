@@ -262,8 +262,19 @@ void DecodeCodeStream(SubBlocks& blocks, std::uint8_t* const pixels, const std::
 
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
                     std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels) {
+  GifReadResult ignored;
+  return DecodeGifImage(file, imageDescriptor, bitmapInfo, pixels, ignored);
+}
+
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
+                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels, GifReadResult& result) {
+  result = {};
+  const auto refuse = [&result](GifReadFailure failure) {
+    result.failure = failure;
+    return false;
+  };
   // The caller's record must hold at least the header it claims.
-  if (!ReadBitmapInfoHeader(bitmapInfo)) return false;
+  if (!ReadBitmapInfoHeader(bitmapInfo)) return refuse(GifReadFailure::kUnusableRecord);
 
   // Work on a private copy; the caller's record changes only once nothing can refuse.
   BitmapInfo info;
@@ -272,13 +283,15 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   std::memcpy(&info, bitmapInfo.data(), record_size);
 
   ReadRecord(file, imageDescriptor);
+  result.width = imageDescriptor.Width;
+  result.height = imageDescriptor.Height;
 
   // Into the private copy, but only as far as the caller's record holds a palette: the
   // copy goes back to that record.
   const std::size_t palette_held = record_size - kBitmapInfoHeaderSize;
   const std::span<std::uint8_t> palette(reinterpret_cast<std::uint8_t*>(info.bmiColors), palette_held);
   if ((imageDescriptor.Flags & kColourTablePresent) && !ReadColourTable(file, imageDescriptor.Flags, palette)) {
-    return false;
+    return refuse(GifReadFailure::kUnusableRecord);
   }
 
   BitmapInfoHeader& header = info.bmiHeader;
@@ -289,13 +302,13 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   header.biCompression = 0;
   const std::int64_t stride = RowStride(header.biWidth, 8);
   const std::int64_t size_image = stride * header.biHeight;
-  if (size_image > kMaxPixelBytes) return false;
+  if (size_image > kMaxPixelBytes) return refuse(GifReadFailure::kTooLarge);
   header.biSizeImage = static_cast<std::uint32_t>(size_image);
 
   // The code size byte follows directly; it is read here so that a size the string table
   // cannot hold is refused before the caller's buffers change.
   const std::int32_t MinCodeSize = file.ReadByte();
-  if (MinCodeSize > kMaxMinCodeSize) return false;
+  if (MinCodeSize > kMaxMinCodeSize) return refuse(GifReadFailure::kCodeSizeTooLarge);
 
   std::unique_ptr<StringTable> table;
   try {
@@ -307,15 +320,18 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
       pixels.swap(fresh);
     }
   } catch (const std::bad_alloc&) {
-    return false;
+    return refuse(GifReadFailure::kOutOfMemory);
   }
   std::memcpy(bitmapInfo.data(), &info, record_size);
   // From here on the result is true: damaged data decodes as far as it goes.
 
   SubBlocks blocks(file);
+  // Rows without pixels are complete however little data there is.
+  result.rows_complete = header.biHeight;
   if (header.biWidth > 0 && header.biHeight > 0) {
     RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
     DecodeCodeStream(blocks, pixels.data(), header.biWidth, walk, *table, MinCodeSize);
+    result.rows_complete = walk.rows_done();
   }
   blocks.SkipRest();
   return true;

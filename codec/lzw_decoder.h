@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "codec/gif_errors.h"
 #include "codec/gif_records.h"
 #include "platform/byte_stream.h"
 
@@ -21,5 +22,11 @@ namespace gif {
 // code size is above 11; then bitmapInfo and pixels are as they were.
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
                     std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels);
+
+// The same, and `result` says why it refused (kUnusableRecord, kTooLarge, kCodeSizeTooLarge,
+// kOutOfMemory) or, after a true result, the image's size and how many of its rows the data
+// completed.
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
+                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels, GifReadResult& result);
 
 }  // namespace gif

@@ -27,20 +27,26 @@ struct CallerBuffers {
   }
 };
 
-TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWere) {
+TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
+  using Failure = gif::GifReadFailure;
   struct Case {
     const char* reason;
     Bytes part;
+    Failure failure;
     std::size_t record_size = gif::kBitmapInfoSize;
     std::uint32_t biSize = 40;
   };
   const Case cases[] = {
-      {"biSize is not 40", Part(Descriptor(1, 1), RootCodeImageData({1})), gif::kBitmapInfoSize, 44},
-      {"a record too short for its header", Part(Descriptor(1, 1), RootCodeImageData({1})), 39},
-      {"a record too short for the local table it must take", Part(Descriptor(1, 1, 0x87), Bytes(768, 9)), 40 + 1020},
-      {"a minimum code size above 11", Part(Descriptor(1, 1), RootCodeImageData({1}, 12))},
-      {"65535 x 65535 pixels: 4 GiB", Part(Descriptor(65535, 65535), RootCodeImageData({1}))},
-      {"just over 1 GiB of pixels", Part(Descriptor(65535, 16385), RootCodeImageData({1}))},
+      {"biSize is not 40", Part(Descriptor(1, 1), RootCodeImageData({1})), Failure::kUnusableRecord,
+       gif::kBitmapInfoSize, 44},
+      {"a record too short for its header", Part(Descriptor(1, 1), RootCodeImageData({1})), Failure::kUnusableRecord,
+       39},
+      {"a record too short for the local table it must take", Part(Descriptor(1, 1, 0x87), Bytes(768, 9)),
+       Failure::kUnusableRecord, 40 + 1020},
+      {"a minimum code size above 11", Part(Descriptor(1, 1), RootCodeImageData({1}, 12)),
+       Failure::kCodeSizeTooLarge},
+      {"65535 x 65535 pixels: 4 GiB", Part(Descriptor(65535, 65535), RootCodeImageData({1})), Failure::kTooLarge},
+      {"just over 1 GiB of pixels", Part(Descriptor(65535, 16385), RootCodeImageData({1})), Failure::kTooLarge},
   };
   for (const Case& c : cases) {
     CallerBuffers caller;
@@ -49,7 +55,9 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWere) {
     platform::MemorySource source(c.part);
     gif::GifImageDescriptor image{};
     const std::span<std::uint8_t> record = gif::AsBytes(caller.info).first(c.record_size);
-    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels)) << c.reason;
+    gif::GifReadResult result;
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, result)) << c.reason;
+    EXPECT_EQ(result.failure, c.failure) << c.reason;
     EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
     EXPECT_EQ(caller.pixels, (Bytes{1, 2, 3})) << c.reason;
   }
@@ -65,6 +73,35 @@ TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
   EXPECT_EQ(source.position(), 0u);
   gif::BitmapInfo* none = nullptr;
   EXPECT_FALSE(gif::DecodeGifImage(source, image, {reinterpret_cast<std::uint8_t*>(none), 0}, caller.pixels));
+}
+
+TEST(Decoder, CountsTheRowsTheDataCompleted) {
+  std::vector<int> twelve(12, 7);
+  struct Case {
+    const char* reason;
+    Bytes part;
+    int width, height, rows_complete;
+  };
+  const Case cases[] = {
+      {"every pixel", Part(Descriptor(3, 4), RootCodeImageData(twelve)), 3, 4, 4},
+      {"strings past the last row are dropped", Part(Descriptor(3, 3), RootCodeImageData(twelve)), 3, 3, 3},
+      {"the end code in the third row", Part(Descriptor(3, 4), RootCodeImageData({1, 2, 3, 4, 5, 6, 7})), 3, 4, 2},
+      {"the data stops at a row end, no end code",
+       Part(Descriptor(3, 4), RootCodeImageData({1, 2, 3, 4, 5, 6}, 8, true, false)), 3, 4, 2},
+      {"interlaced: rows in the order they are stored",
+       Part(Descriptor(1, 8, 0x40), RootCodeImageData({1, 2, 3})), 1, 8, 3},
+      {"no data at all", Part(Descriptor(3, 4), {8, 0}), 3, 4, 0},
+      {"rows without pixels are complete", Part(Descriptor(0, 5), {8, 0}), 0, 5, 5},
+      {"no rows", Part(Descriptor(5, 0), {8, 0}), 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Decoded decoded = DecodeImagePart(c.part);
+    ASSERT_TRUE(decoded.ok) << c.reason;
+    EXPECT_EQ(decoded.result.failure, gif::GifReadFailure::kNone) << c.reason;
+    EXPECT_EQ(decoded.result.width, c.width) << c.reason;
+    EXPECT_EQ(decoded.result.height, c.height) << c.reason;
+    EXPECT_EQ(decoded.result.rows_complete, c.rows_complete) << c.reason;
+  }
 }
 
 TEST(Decoder, FillsTheHeaderAndKeepsTheCallersOtherFields) {

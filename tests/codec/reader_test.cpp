@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "codec/gif_reader.h"
+#include "platform/byte_stream.h"
 #include "tests/codec/test_helpers.h"
 #include "tests/support/corpus.h"
 
@@ -78,22 +79,42 @@ TEST(Reader, GlobalTableFillsOnlyItsEntries) {
   EXPECT_EQ(testing_support::PaletteRgb(bare.info), Bytes(768, 0));
 }
 
-TEST(Reader, RefusesFilesWithoutAnImage) {
+TEST(Reader, RefusesFilesWithoutAnImageAndSaysWhy) {
+  using Failure = gif::GifReadFailure;
   struct Case {
     const char* reason;
     Bytes file;
+    Failure failure;
   };
   const Bytes header_only = File("GIF89a", 0x80, 2, {});
   const Case cases[] = {
-      {"an empty file", {}},
-      {"a file that ends inside the header", {'G', 'I', 'F', '8'}},
-      {"a file that ends inside the colour table", Bytes(header_only.begin(), header_only.end() - 2)},
-      {"a trailer where the image should be", File("GIF89a", 0x80, 2, {0x3B})},
-      {"a 0 where the image should be", File("GIF89a", 0x80, 2, {0x00, 0x2C})},
-      {"any other block introducer", File("GIF89a", 0x80, 2, {0x99})},
-      {"an extension, then the end of the file", File("GIF89a", 0x80, 2, {0x21, 0xF9, 0x04, 1, 2, 3, 4})},
+      {"an empty file", {}, Failure::kNotAGif},
+      {"a file that ends inside the header", {'G', 'I', 'F', '8'}, Failure::kNotAGif},
+      {"a file that ends inside the colour table", Bytes(header_only.begin(), header_only.end() - 2),
+       Failure::kNoImage},
+      {"a trailer where the image should be", File("GIF89a", 0x80, 2, {0x3B}), Failure::kNoImage},
+      {"a 0 where the image should be", File("GIF89a", 0x80, 2, {0x00, 0x2C}), Failure::kNoImage},
+      {"any other block introducer", File("GIF89a", 0x80, 2, {0x99}), Failure::kUnknownBlock},
+      {"an extension, then the end of the file", File("GIF89a", 0x80, 2, {0x21, 0xF9, 0x04, 1, 2, 3, 4}),
+       Failure::kNoImage},
+      {"an image the decoder refuses", File("GIF89a", 0x80, 2, Bytes{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 12}),
+       Failure::kCodeSizeTooLarge},
   };
-  for (const Case& c : cases) EXPECT_FALSE(ReadGifBytes(c.file).ok) << c.reason;
+  for (const Case& c : cases) {
+    const Decoded decoded = ReadGifBytes(c.file);
+    EXPECT_FALSE(decoded.ok) << c.reason;
+    EXPECT_EQ(decoded.result.failure, c.failure) << c.reason;
+  }
+}
+
+TEST(Reader, ARecordWithoutRoomForTheGlobalTableIsRefused) {
+  const Bytes file = File("GIF89a", 0x83, 16, kImage);
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  Bytes pixels;
+  platform::MemorySource source(file);
+  gif::GifReadResult result;
+  EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info).first(40 + 60), pixels, result));
+  EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord);
 }
 
 TEST(Reader, TakesTheFirstOfSeveralImagesAndReadsNothingAfterIt) {

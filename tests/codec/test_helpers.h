@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/gif_errors.h"
 #include "codec/gif_records.h"
 #include "codec/image_buffer.h"
 #include "tests/support/gif_builder.h"
@@ -21,6 +22,7 @@ Bytes EncodeImagePart(const Indices& picture, std::uint8_t flags = 0);
 
 struct Decoded {
   bool ok = false;
+  gif::GifReadResult result;  // why it failed, or how many rows the data completed
   gif::BitmapInfo info{};
   Bytes pixels;            // as the decoder left them, bottom-up and padded
   Indices picture;         // the same, top-down without padding

@@ -1,0 +1,56 @@
+// Why reading or saving a GIF failed, for the command line's one line. The procedures keep
+// their true/false results; these records travel beside them for the callers that need to
+// say why. The window shows texts of its own and never these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gif {
+
+// Why a read failed.
+enum class GifReadFailure {
+  kNone,
+  kFile,              // the file could not be opened (missing, no access, not a regular file,
+                      // locked by another program...); see file_error
+  kNotAGif,           // the first six bytes are not GIF87a or GIF89a, in any letter case
+  kNoImage,           // the trailer, or the end of the file, before any image
+  kUnknownBlock,      // a byte that starts neither an extension nor an image
+  kUnusableRecord,    // the caller's header-and-palette record: biSize not 40, or too short
+  kTooLarge,          // the image's pixel array would exceed the 1 GiB limit
+  kCodeSizeTooLarge,  // an LZW minimum code size above 11
+  kOutOfMemory,       // no memory for the pixel array or the string table
+};
+
+// What a read came to: why it failed, or, after a success, how far the data filled the
+// image. Damaged data still reads as a success; rows_complete below height tells that it
+// ended (or its end code came) before the last pixel.
+struct GifReadResult {
+  GifReadFailure failure = GifReadFailure::kNone;
+  int file_error = 0;              // the platform's error number of a kFile failure
+  std::int32_t width = 0;          // the image's own size, once its descriptor has been read
+  std::int32_t height = 0;
+  std::int32_t rows_complete = 0;  // rows that got every pixel, in the order the file holds them
+};
+
+// One line of plain English, without a full stop, for a failed read.
+std::string DescribeGifReadFailure(const GifReadResult& result);
+
+// Why a save failed.
+enum class GifWriteFailure {
+  kNone,
+  kNotABitmap,  // an icon, a metafile, or no picture at all
+  kTooLarge,    // wider or taller than the 16-bit descriptor fields hold
+  kConversion,  // the platform could not render it as an 8-bit image (or it has no pixels)
+  kFile,        // creating, writing or replacing the file failed; see file_error
+};
+
+struct GifWriteError {
+  GifWriteFailure failure = GifWriteFailure::kNone;
+  int file_error = 0;  // the platform's error number of the file failure
+};
+
+// One line of plain English for the command line.
+std::string DescribeGifWriteError(const GifWriteError& error);
+
+}  // namespace gif
