@@ -13,8 +13,9 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
   // The same start as Load GIF: a zeroed 256-entry palette that the file's tables overlay.
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   std::vector<std::uint8_t> pixels;
-  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels)) {
-    errors << "lumikett: cannot read '" << input << "' as a GIF file\n";
+  gif::GifReadResult read;
+  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, read)) {
+    errors << "lumikett: cannot read '" << input << "' as a GIF file: " << gif::DescribeGifReadFailure(read) << "\n";
     return 1;
   }
   int error = 0;

@@ -167,7 +167,7 @@ TEST(CommandFiles, AFileInUseByAnotherProgramSaysSo) {
     bool names_the_lock;
   };
   const Case cases[] = {
-      {"decode's input", {"decode", folder.File("in.gif"), folder.File("new.bmp")}, "cannot read", false},
+      {"decode's input", {"decode", folder.File("in.gif"), folder.File("new.bmp")}, "cannot read", true},
       {"encode's input", {"encode", folder.File("in.png"), folder.File("new.gif")}, "cannot read", true},
       {"encode's output", {"encode", folder.File("free.png"), folder.File("out.gif")}, "cannot write", true},
   };

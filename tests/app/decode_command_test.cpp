@@ -1,11 +1,15 @@
-// `lumikett decode`: the BMP it writes, byte by byte and for files of the shared corpus.
+// `lumikett decode`: the BMP it writes, byte by byte and for files of the shared corpus, and
+// the reason its one line gives when IN cannot be read.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <sstream>
 
 #include "app/decode_command.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/sha256.h"
@@ -13,8 +17,10 @@
 namespace {
 
 using testing_support::Bytes;
+using testing_support::GifBuilder;
 using testing_support::ReadFileBytes;
 using testing_support::TemporaryFolder;
+using testing_support::WriteFileBytes;
 
 std::uint32_t Little32(const Bytes& bytes, std::size_t at) {
   std::uint32_t value;
@@ -93,6 +99,56 @@ TEST(DecodeCommand, CorpusFilesEndToEnd) {
     EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row->palette_sha256);
   }
   EXPECT_EQ(refused, 2) << "the table must keep files of both verdicts";
+}
+
+// A GIF header and screen, then `rest`.
+Bytes Gif(const Bytes& rest) {
+  GifBuilder file;
+  file.Header("GIF89a").Screen(1, 1, 0x00).Raw(rest);
+  return file.bytes();
+}
+
+TEST(DecodeCommand, TheLineNamesWhyInCannotBeRead) {
+  TemporaryFolder folder;
+  WriteFileBytes(folder.File("good.gif"), testing_support::EncodeToGifFile({1, 1, {0}}));
+  WriteFileBytes(folder.File("text.gif"), {'h', 'e', 'l', 'l', 'o', '\n'});
+  WriteFileBytes(folder.File("empty.gif"), {});
+  WriteFileBytes(folder.File("gif88a.gif"), {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0, 0, 0, 0});
+  WriteFileBytes(folder.File("trailer.gif"), Gif({0x3B}));
+  WriteFileBytes(folder.File("unknown.gif"), Gif({0x99, 0x2C}));
+  WriteFileBytes(folder.File("huge.gif"), Gif({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 8, 0}));
+  WriteFileBytes(folder.File("code12.gif"), Gif({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x00, 12, 0}));
+  WriteFileBytes(folder.File("secret.gif"), testing_support::EncodeToGifFile({1, 1, {0}}));
+  ASSERT_EQ(::chmod(folder.File("secret.gif").c_str(), 0), 0);
+  ASSERT_EQ(::mkdir(folder.File("folder.gif").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(folder.File("fifo.gif").c_str(), 0644), 0);
+  struct Case {
+    const char* input;
+    const char* reason;  // what the line says after "as a GIF file: "
+    bool as_root = true;
+  };
+  const Case cases[] = {
+      {"missing.gif", "No such file or directory"},
+      {"good.gif/in.gif", "Not a directory"},
+      {"folder.gif", "Is a directory"},
+      {"fifo.gif", "not a regular file"},
+      {"secret.gif", "Permission denied", false},  // root reads it
+      {"text.gif", "it does not start with GIF87a or GIF89a"},
+      {"empty.gif", "it does not start with GIF87a or GIF89a"},
+      {"gif88a.gif", "it does not start with GIF87a or GIF89a"},
+      {"trailer.gif", "it holds no image"},
+      {"unknown.gif", "it has an unknown block where an image should start"},
+      {"huge.gif", "its image of 65535 x 65535 pixels needs more than the 1 GiB a picture may take"},
+      {"code12.gif", "its LZW minimum code size is above 11"},
+  };
+  for (const Case& c : cases) {
+    if (!c.as_root && testing_support::RunningAsRoot()) continue;
+    const std::string input = folder.File(c.input);
+    std::ostringstream errors;
+    EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 1) << c.input;
+    EXPECT_EQ(errors.str(), "lumikett: cannot read '" + input + "' as a GIF file: " + c.reason + "\n") << c.input;
+    EXPECT_FALSE(testing_support::FileExists(folder.File("out.bmp"))) << c.input;
+  }
 }
 
 }  // namespace
