@@ -104,9 +104,10 @@ class SubBlocks {
 // Decodes the code stream into the rows of `pixels`, in the order of `walk`, until the end
 // code, the block terminator, a code that cannot start a string after a clear code, or the
 // last row. All the state of the per-code loop is local: pixel stores could alias anything
-// a pointer reaches.
-void DecodeCodeStream(SubBlocks& blocks, std::uint8_t* const pixels, const std::int32_t width, RowWalk& walk,
-                      StringTable& table, std::int32_t MinCodeSize) {
+// a pointer reaches. Out of line, so that nothing of the set-up around it (the caller's
+// records, the result) competes with the loop for registers.
+[[gnu::noinline]] void DecodeCodeStream(SubBlocks& blocks, std::uint8_t* const pixels, const std::int32_t width,
+                                        RowWalk& walk, StringTable& table, std::int32_t MinCodeSize) {
   const std::int32_t ClearCode = 1 << MinCodeSize;
   const std::int32_t EndCode = ClearCode + 1;
   std::int32_t CodeWidth = MinCodeSize + 1;  // MinCodeSize+1..12
