@@ -23,6 +23,11 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
     errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(error) << "\n";
     return 1;
   }
+  // Damaged data still decodes, as Load GIF shows it; the command line says that it did.
+  if (read.rows_complete < read.height) {
+    errors << "lumikett: warning: the image data in '" << input << "' ended early: " << read.rows_complete
+           << " of " << read.height << " rows are complete\n";
+  }
   return 0;
 }
 

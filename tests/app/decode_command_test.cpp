@@ -10,6 +10,7 @@
 
 #include "app/decode_command.h"
 #include "tests/support/child_process.h"
+#include "tests/support/code_packer.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/sha256.h"
@@ -148,6 +149,52 @@ TEST(DecodeCommand, TheLineNamesWhyInCannotBeRead) {
     EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 1) << c.input;
     EXPECT_EQ(errors.str(), "lumikett: cannot read '" + input + "' as a GIF file: " + c.reason + "\n") << c.input;
     EXPECT_FALSE(testing_support::FileExists(folder.File("out.bmp"))) << c.input;
+  }
+}
+
+// A 2 x 3 picture whose code stream is `codes` (minimum code size 2: clear code 4, end 5).
+Bytes SmallPicture(const std::vector<testing_support::Code>& codes, std::size_t block_size = 255) {
+  GifBuilder file;
+  file.Header("GIF89a").Screen(2, 3, 0x00).Image(2, 3, 0x00);
+  file.ImageData(2, testing_support::PackCodes(codes), block_size).Trailer();
+  return file.bytes();
+}
+
+TEST(DecodeCommand, DataThatEndsEarlyIsDecodedWithOneWarning) {
+  // Each code below is one pixel of index 1. The third code stores the entry that makes
+  // NextCode 8, so codes are 4 bits wide from the fourth on.
+  const std::vector<testing_support::Code> whole = {{4, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {1, 4}, {1, 4}, {5, 4}};
+  const std::vector<testing_support::Code> three_pixels = {{4, 3}, {1, 3}, {1, 3}, {1, 3}, {5, 4}};
+  // A file cut short reads as zeros past its end, which decode as pixels until a size byte
+  // ends the data: cut where the next sub-block's size byte would be. One-byte sub-blocks put
+  // that after the clear code, one pixel and two bits of the next code.
+  Bytes cut = SmallPicture(whole, 1);
+  cut.resize(cut.size() - 3 * 2 - 2);  // three sub-blocks, the terminator and the trailer
+  struct Case {
+    const char* reason;
+    Bytes file;
+    const char* warning;  // after "ended early: "; null for none
+  };
+  const Case cases[] = {
+      {"every pixel", SmallPicture(whole), nullptr},
+      {"an end code after three pixels", SmallPicture(three_pixels), "1 of 3 rows are complete"},
+      {"the file ends after the first data sub-block", cut, "0 of 3 rows are complete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TemporaryFolder folder;
+    const std::string input = folder.File("in.gif");
+    WriteFileBytes(input, c.file);
+    std::ostringstream errors;
+    EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 0);
+    const std::string want = c.warning == nullptr
+                                 ? std::string()
+                                 : "lumikett: warning: the image data in '" + input + "' ended early: " + c.warning + "\n";
+    EXPECT_EQ(errors.str(), want);
+    const Bytes bmp = ReadFileBytes(folder.File("out.bmp"));
+    ASSERT_EQ(bmp.size(), 14u + 1064u + 4u * 3u) << "the pixels decoded so far, in a whole BMP";
+    // The top row, stored last: complete in all but the cut file.
+    EXPECT_EQ(Slice(bmp, 1078 + 8, 2), (c.file == cut ? Bytes{1, 0} : Bytes{1, 1}));
   }
 }
 
