@@ -30,8 +30,4 @@ inline constexpr std::array<std::int32_t, 5> InterlaceStep = {8, 8, 4, 2, 0};
 // First row of interlace passes 0..3.
 inline constexpr std::array<std::int32_t, 5> InterlaceStart = {0, 4, 2, 1, 0};
 
-// The codec's set-up step. The tables above are constants, so it has nothing left to do; it
-// stays callable, and neither the encoder nor the decoder needs to call it.
-constexpr void InitGifTables() {}
-
 }  // namespace gif
