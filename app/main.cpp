@@ -16,8 +16,20 @@
 
 namespace {
 
+// QCommandLineParser has no place for text after its lists, so the end of options and the
+// exit statuses, which the manual page also gives, are added here.
+QString HelpText(const QCommandLineParser& parser) {
+  return parser.helpText() +
+         "\n"
+         "\"--\" ends the options: lumikett decode -- -x.gif x.bmp reads a file named -x.gif.\n"
+         "\n"
+         "Exit status: 0 on success (also when a GIF's data ends early: decode then warns);\n"
+         "1 when decode or encode cannot read IN or write OUT (one line on standard error,\n"
+         "OUT left as it was); 2 for a wrong command line.\n";
+}
+
 int Usage(const QCommandLineParser& parser, const QString& problem) {
-  std::fprintf(stderr, "lumikett: %s\n%s", qPrintable(problem), qPrintable(parser.helpText()));
+  std::fprintf(stderr, "lumikett: %s\n%s", qPrintable(problem), qPrintable(HelpText(parser)));
   return 2;
 }
 
@@ -50,7 +62,7 @@ int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
   Describe(parser);
   switch (line.action) {
     case app::CommandLine::Action::kHelp:
-      std::fputs(qPrintable(parser.helpText()), stdout);
+      std::fputs(qPrintable(HelpText(parser)), stdout);
       return 0;
     case app::CommandLine::Action::kHelpAll:
       // Qt has no public text of the help with its own options: the parser prints it.
