@@ -9,6 +9,7 @@
 #include "codec/code_tables.h"
 #include "codec/image_buffer.h"
 #include "codec/row_walk.h"
+#include "platform/memory.h"
 
 namespace gif {
 namespace {
@@ -317,7 +318,10 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
     if (pixels.capacity() >= static_cast<std::size_t>(size_image)) {
       pixels.assign(static_cast<std::size_t>(size_image), 0);
     } else {
-      std::vector<std::uint8_t> fresh(static_cast<std::size_t>(size_image));
+      std::vector<std::uint8_t> fresh;
+      fresh.reserve(static_cast<std::size_t>(size_image));
+      platform::PreferLargePages(fresh.data(), static_cast<std::size_t>(size_image));
+      fresh.resize(static_cast<std::size_t>(size_image));
       pixels.swap(fresh);
     }
   } catch (const std::bad_alloc&) {
