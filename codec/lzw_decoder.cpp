@@ -18,9 +18,10 @@ constexpr int kFullTable = 1 << kMaxCodeWidth;  // once NextCode reaches it, not
 
 // The string table. Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e];
 // CodeDepth[e] is its length minus one, so a string can be assembled back to front in one
-// walk of its prefix chain. Root codes are never stored: their depth stays 0.
+// walk of its prefix chain. Root codes are never stored: their depth stays 0. The links are
+// unsigned, so that each step of a chain is one zero-extending load.
 struct StringTable {
-  std::array<std::int16_t, kCodeTableSize> CodePrefix;
+  std::array<std::uint16_t, kCodeTableSize> CodePrefix;
   std::array<std::int16_t, kCodeTableSize> CodeDepth;
   std::array<std::uint8_t, kCodeTableSize> CodeSuffix;
   std::array<std::uint8_t, kCodeTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
@@ -102,163 +103,369 @@ class SubBlocks {
   std::uint8_t buffer_[kCapacity];
 };
 
-// Decodes the code stream into the rows of `pixels`, in the order of `walk`, until the end
-// code, the block terminator, a code that cannot start a string after a clear code, or the
-// last row. All the state of the per-code loop is local: pixel stores could alias anything
-// a pointer reaches. Out of line, so that nothing of the set-up around it (the caller's
-// records, the result) competes with the loop for registers.
-[[gnu::noinline]] void DecodeCodeStream(SubBlocks& blocks, std::uint8_t* const pixels, const std::int32_t width,
-                                        RowWalk& walk, StringTable& table, std::int32_t MinCodeSize) {
-  const std::int32_t ClearCode = 1 << MinCodeSize;
-  const std::int32_t EndCode = ClearCode + 1;
-  std::int32_t CodeWidth = MinCodeSize + 1;  // MinCodeSize+1..12
-  std::int32_t CodeLimit = 1 << CodeWidth;
-  std::uint64_t mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
-  std::int32_t NextCode = EndCode + 1;  // EndCode+1..4096
+// The state of the code stream that the loops below hand on: the bit reader, the table's
+// growth, the code read last and the one before it, and where the next pixel goes.
+struct CodeState {
+  std::uint64_t BitBuffer;   // the oldest bit in bit 0
+  std::int32_t BitCount;     // valid bits in BitBuffer
+  const std::uint8_t* next;  // the unread part of the loaded payloads
+  const std::uint8_t* end;
+  std::int32_t CodeWidth;    // MinCodeSize+1..12
+  std::uint64_t mask;        // the low CodeWidth bits
+  std::int32_t CodeLimit;    // 2^CodeWidth
+  std::int32_t NextCode;     // EndCode+1..4096
+  std::int32_t code;         // the code read last
+  std::int32_t previous;     // the code before it
+  std::uint8_t* out;         // where the next pixel goes
+  std::uint8_t* row_end;
+};
 
-  // The bit buffer as scalars of this function: the slow path gets and gives back copies.
-  std::uint64_t BitBuffer = 0;  // the oldest bit in bit 0
-  std::int32_t BitCount = 0;    // valid bits in BitBuffer
-  const std::uint8_t* next = nullptr;
-  const std::uint8_t* end = nullptr;
+// Decodes the code stream into the rows of a pixel array, in the order of a row walk, until
+// the end code, the block terminator, a code that cannot start a string after a clear code,
+// or the last row.
+//
+// Three loops share the work, each suited to one kind of picture. Noise is nearly all root
+// codes, which take a path of their own; photographs are mostly strings of one to four
+// bytes; long strings (screens, drawings, pages) cost one dependent load per byte, and two
+// consecutive ones walked side by side overlap their loads. Each loop costs the other kinds
+// of picture, so every table chooses its loop from what the last one decoded.
+//
+// A loop copies the state into locals for its run and back when it stops: pixel stores may
+// alias anything a pointer reaches, so only locals whose address never escapes stay in
+// registers, and each loop is compiled on its own, so that none crowds another out of them.
+class CodeStreamDecoder {
+ public:
+  CodeStreamDecoder(SubBlocks& blocks, std::int32_t MinCodeSize)
+      : blocks_(blocks), MinCodeSize_(MinCodeSize), ClearCode_(1 << MinCodeSize) {}
+
+  // Into the rows of `pixels`, `width` pixels each, in the order of `walk`.
+  void Run(std::uint8_t* pixels, std::int32_t width, RowWalk& walk) {
+    pixels_ = pixels;
+    width_ = width;
+    walk_ = &walk;
+    CodeState s{};
+    ResetCodes(s);
+    s.out = pixels_ + walk_->offset();
+    s.row_end = s.out + width_;
+    Decode(s);
+    if (!rows_complete_) {
+      unreached_ = s.out;
+      unreached_end_ = s.row_end;
+    }
+  }
+
+  // Zeroes what no string reached: the rest of the row decoding stopped in, the rows after it
+  // in walk order, and the bytes past the width in every row. An array that held another
+  // picture is then what a fresh one holds after the same strings. After Run.
+  void ClearUnreached(std::int64_t stride, std::int32_t height) {
+    if (!rows_complete_) {
+      std::memset(unreached_, 0, static_cast<std::size_t>(unreached_end_ - unreached_));
+      while (walk_->Next()) std::memset(pixels_ + walk_->offset(), 0, static_cast<std::size_t>(width_));
+    }
+    if (stride == width_) return;
+    for (std::int32_t row = 0; row < height; ++row) {
+      std::memset(pixels_ + row * stride + width_, 0, static_cast<std::size_t>(stride - width_));
+    }
+  }
+
+ private:
+  enum class Loop { kRoots, kStrings, kPairs };
+  enum class Stop { kClear, kEnd };
+
+  // A table of fewer codes says too little about the next one.
+  static constexpr std::int64_t kFewestCodes = 256;
+
+  // By the bytes per code of a table: nearly all root codes, or long strings.
+  static Loop LoopFor(std::int64_t bytes, std::int64_t codes) {
+    return 4 * bytes <= 5 * codes ? Loop::kRoots : bytes >= 8 * codes ? Loop::kPairs : Loop::kStrings;
+  }
+
+  void Decode(CodeState& s) {
+    Loop loop = Loop::kStrings;
+    std::int64_t table_start = 0;  // Position() at the table's first code
+    if (!ReadCode(s)) return;
+    // A stream should begin with a clear code; one that does not is decoded as if it had.
+    for (;;) {
+      // Expecting a first code: a run of clear codes costs one reset.
+      if (s.code == ClearCode_) {
+        const std::int64_t codes = s.NextCode - (ClearCode_ + 2);
+        if (codes >= kFewestCodes) loop = LoopFor(Position(s) - table_start, codes);
+        ResetTable(s);
+        do {
+          if (!ReadCode(s)) return;
+        } while (s.code == ClearCode_);
+      }
+      if (s.code > ClearCode_) return;  // the end code, or no code a table can start with
+      table_start = Position(s);
+      // A root code; it starts the string table anew and stores no entry.
+      *s.out++ = static_cast<std::uint8_t>(s.code);
+      if (s.out == s.row_end && !NextRow(s)) return;
+      s.previous = s.code;
+      Stop stop = Stop::kEnd;
+      switch (loop) {
+        case Loop::kRoots: stop = Codes<Loop::kRoots>(s); break;
+        case Loop::kStrings: stop = Codes<Loop::kStrings>(s); break;
+        case Loop::kPairs: stop = Codes<Loop::kPairs>(s); break;
+      }
+      if (stop == Stop::kEnd) return;
+    }
+  }
+
+  // Decodes codes with one loop until a clear code or the end of decoding.
+  template <Loop kLoop>
+  [[gnu::noinline]] Stop Codes(CodeState& state) {
+    CodeState s = state;
+    const Stop stop = Run<kLoop>(s);
+    state = s;
+    return stop;
+  }
+
+  template <Loop kLoop>
+  [[gnu::always_inline]] inline Stop Run(CodeState& s) {
+    const std::int32_t ClearCode = ClearCode_;
+    for (;;) {
+      if (!ReadCode(s)) return Stop::kEnd;
+      if (static_cast<std::uint32_t>(s.code - ClearCode) < 2) return s.code == ClearCode ? Stop::kClear : Stop::kEnd;
+      if constexpr (kLoop == Loop::kRoots) {
+        if (s.code < ClearCode) {
+          const auto root = static_cast<std::uint8_t>(s.code);
+          *s.out++ = root;
+          if (s.out == s.row_end && !NextRow(s)) return Stop::kEnd;
+          StoreEntry(s, root);
+          continue;
+        }
+      }
+      if constexpr (kLoop == Loop::kPairs) {
+        switch (Pair(s)) {
+          case PairOutcome::kPaired: continue;
+          case PairOutcome::kAlone:
+            // The code after it has been read: decoded as any other below.
+            if (static_cast<std::uint32_t>(s.code - ClearCode) < 2) {
+              return s.code == ClearCode ? Stop::kClear : Stop::kEnd;
+            }
+            break;
+          case PairOutcome::kNotTried: break;
+          case PairOutcome::kEnd: return Stop::kEnd;
+        }
+      }
+      if (!DecodeString(s)) return Stop::kEnd;
+    }
+  }
+
   // False at the block terminator: decoding is over.
-  const auto ReadCode = [&](std::int32_t& code) {
-    if (BitCount < CodeWidth) {
-      if (end - next >= 8) {
+  [[gnu::always_inline]] inline bool ReadCode(CodeState& s) {
+    if (s.BitCount < s.CodeWidth) {
+      if (s.end - s.next >= 8) {
         // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
         // on the next refill changes nothing.
         std::uint64_t word;
-        std::memcpy(&word, next, 8);
-        BitBuffer |= word << BitCount;
-        const std::int32_t taken = (63 - BitCount) >> 3;
-        next += taken;
-        BitCount += taken * 8;
+        std::memcpy(&word, s.next, 8);
+        s.BitBuffer |= word << s.BitCount;
+        const std::int32_t taken = (63 - s.BitCount) >> 3;
+        s.next += taken;
+        s.BitCount += taken * 8;
       } else {
-        const SubBlocks::Bits refilled = blocks.Refill({BitBuffer, BitCount, next, end}, CodeWidth);
-        BitBuffer = refilled.BitBuffer;
-        BitCount = refilled.BitCount;
-        next = refilled.next;
-        end = refilled.end;
-        if (BitCount < CodeWidth) return false;
+        const SubBlocks::Bits refilled = blocks_.Refill({s.BitBuffer, s.BitCount, s.next, s.end}, s.CodeWidth);
+        s.BitBuffer = refilled.BitBuffer;
+        s.BitCount = refilled.BitCount;
+        s.next = refilled.next;
+        s.end = refilled.end;
+        if (s.BitCount < s.CodeWidth) return false;
       }
     }
-    code = static_cast<std::int32_t>(BitBuffer & mask);
-    BitBuffer >>= CodeWidth;
-    BitCount -= CodeWidth;
+    s.code = static_cast<std::int32_t>(s.BitBuffer & s.mask);
+    s.BitBuffer >>= s.CodeWidth;
+    s.BitCount -= s.CodeWidth;
     return true;
-  };
+  }
+
+  void ResetCodes(CodeState& s) const {
+    s.CodeWidth = MinCodeSize_ + 1;
+    s.mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
+    s.CodeLimit = 1 << s.CodeWidth;
+    s.NextCode = ClearCode_ + 2;
+  }
 
   // Only the entries stored since the last reset can differ from 0, so only they are
-  // cleared: a stream of nothing but clear codes then costs as little as its size.
-  const auto ResetCodeTable = [&] {
-    const std::size_t stored = static_cast<std::size_t>(NextCode - (EndCode + 1));
-    std::memset(&table.CodePrefix[EndCode + 1], 0, stored * sizeof(std::int16_t));
-    std::memset(&table.CodeDepth[EndCode + 1], 0, stored * sizeof(std::int16_t));
-    std::memset(&table.CodeSuffix[EndCode + 1], 0, stored);
-    CodeWidth = MinCodeSize + 1;
-    NextCode = EndCode + 1;
-    CodeLimit = 1 << CodeWidth;
-    mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
-  };
+  // cleared: a stream of nothing but clear codes then costs as little as its size. They must
+  // be 0 again, as a damaged stream may name a code the table has not reached.
+  void ResetTable(CodeState& s) {
+    const std::int32_t first = ClearCode_ + 2;
+    const auto stored = static_cast<std::size_t>(s.NextCode - first);
+    std::memset(&table_.CodePrefix[first], 0, stored * sizeof table_.CodePrefix[0]);
+    std::memset(&table_.CodeDepth[first], 0, stored * sizeof table_.CodeDepth[0]);
+    std::memset(&table_.CodeSuffix[first], 0, stored);
+    ResetCodes(s);
+  }
 
-  std::uint8_t* out = pixels + walk.offset();  // where the next pixel goes
-  std::uint8_t* row_end = out + width;
-  // After `out` has reached row_end: on to the next row; false when none is left.
-  const auto NextRow = [&] {
-    if (!walk.Next()) return false;
-    out = pixels + walk.offset();
-    row_end = out + width;
-    return true;
-  };
+  // The pixels written so far, in walk order.
+  std::int64_t Position(const CodeState& s) const {
+    return std::int64_t{walk_->rows_done()} * width_ + (s.out - (s.row_end - width_));
+  }
 
-  std::int32_t code;
-  if (!ReadCode(code)) return;
-  // A stream should begin with a clear code; one that does not is decoded as if it had.
-  for (;;) {
-    // Expecting a first code: a run of clear codes costs one reset.
-    if (code == ClearCode) {
-      ResetCodeTable();
-      do {
-        if (!ReadCode(code)) return;
-      } while (code == ClearCode);
+  // After out has reached row_end: on to the next row; false when none is left.
+  [[gnu::always_inline]] inline bool NextRow(CodeState& s) {
+    if (!walk_->Next()) {
+      rows_complete_ = true;
+      return false;
     }
-    if (code >= EndCode) return;
-    // A root code; it starts the string table anew and stores no entry.
-    *out++ = static_cast<std::uint8_t>(code);
-    if (out == row_end && !NextRow()) return;
-    std::int32_t previous = code;
+    s.out = pixels_ + walk_->offset();
+    s.row_end = s.out + width_;
+    return true;
+  }
 
-    for (;;) {
-      if (!ReadCode(code)) return;
-      if (static_cast<std::uint32_t>(code - ClearCode) < 2) {
-        if (code == EndCode) return;
-        break;  // a clear code
-      }
-
-      // A code not yet in the table is the previous string followed by its own first byte.
-      const bool known = code < NextCode;
-      // 64-bit, so that each step of the prefix chain is one widening load and no more.
-      const std::ptrdiff_t c = known ? code : previous;
-      const std::int32_t depth = table.CodeDepth[c];
-      const std::int32_t length = depth + 1 + (known ? 0 : 1);
-      std::uint8_t first;
-      if (known && depth < 4 && row_end - out >= 4) {
-        // Strings of one to four bytes, the bulk of a photograph's codes: three steps of the
-        // chain are always taken and the bytes land with one 4-byte store, so no loop exit
-        // has to be guessed. Bytes of the store past the string are zero, and so are the
-        // pixels there: the row is written in order and they are not reached yet.
-        const std::ptrdiff_t p0 = table.CodePrefix[c];
-        const std::ptrdiff_t p1 = table.CodePrefix[p0];
-        const std::ptrdiff_t p2 = table.CodePrefix[p1];
-        const std::uint32_t last_bytes = std::uint32_t{table.CodeSuffix[c]} << 24 |
-                                         std::uint32_t{table.CodeSuffix[p0]} << 16 |
-                                         std::uint32_t{table.CodeSuffix[p1]} << 8;
-        // Picked from memory by depth, so that a short string does not wait for the steps
-        // past its root as a chain of selects would.
-        const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
-        first = static_cast<std::uint8_t>(roots[depth]);
-        const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
-        std::memcpy(out, &bytes, 4);
-        out += length;
-        if (out == row_end && !NextRow()) return;
-      } else if (length <= row_end - out) {
-        // The usual case: assemble the string straight into its row, back to front.
-        first = AssembleString(table, c, depth, known, out);
-        out += length;
-        if (out == row_end && !NextRow()) return;
-      } else {
-        // Over a row end: assembled aside, then copied a row segment at a time.
-        std::uint8_t* const string = table.StringBuffer.data();
-        first = AssembleString(table, c, depth, known, string);
-        std::int32_t position = 0;
-        for (;;) {
-          const std::int32_t room = static_cast<std::int32_t>(row_end - out);
-          const std::int32_t part = std::min(room, length - position);
-          std::memcpy(out, string + position, static_cast<std::size_t>(part));
-          out += part;
-          position += part;
-          if (out == row_end && !NextRow()) return;  // past the last row the rest is dropped
-          if (position == length) break;
-        }
-      }
-
-      // With a full table, decoding goes on with the table as it is until a clear code.
-      if (NextCode < kFullTable) {
-        table.CodeSuffix[NextCode] = first;
-        table.CodePrefix[NextCode] = static_cast<std::int16_t>(previous);
-        table.CodeDepth[NextCode] = static_cast<std::int16_t>(table.CodeDepth[previous] + 1);
-        ++NextCode;
-        // One entry behind the encoder, so >= here where the encoder tests >.
-        if (NextCode >= CodeLimit && CodeWidth < kMaxCodeWidth) {
-          ++CodeWidth;
-          CodeLimit *= 2;
-          mask = static_cast<std::uint32_t>(BitMask[CodeWidth]);
-        }
-      }
-      previous = code;
+  // One entry more. One entry behind the encoder, so >= here where the encoder tests >.
+  [[gnu::always_inline]] static inline void Grow(CodeState& s) {
+    if (++s.NextCode >= s.CodeLimit && s.CodeWidth < kMaxCodeWidth) {
+      ++s.CodeWidth;
+      s.CodeLimit *= 2;
+      s.mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
     }
   }
-}
+
+  // Stores the entry that s.code makes, the previous code's string followed by `first`;
+  // then s.code is the previous code. With a full table, decoding goes on with the table as
+  // it is until a clear code.
+  [[gnu::always_inline]] inline void StoreEntry(CodeState& s, std::uint8_t first) {
+    if (s.NextCode < kFullTable) {
+      table_.CodeSuffix[s.NextCode] = first;
+      table_.CodePrefix[s.NextCode] = static_cast<std::uint16_t>(s.previous);
+      table_.CodeDepth[s.NextCode] = static_cast<std::int16_t>(table_.CodeDepth[s.previous] + 1);
+      Grow(s);
+    }
+    s.previous = s.code;
+  }
+
+  // Writes the string of s.code, which is no control code, and stores its entry; false once
+  // the last row is complete.
+  [[gnu::always_inline]] inline bool DecodeString(CodeState& s) {
+    const StringTable& table = table_;
+    // A code not yet in the table is the previous string followed by its own first byte.
+    const bool known = s.code < s.NextCode;
+    // 64-bit, so that each step of the prefix chain is one widening load and no more.
+    const std::ptrdiff_t c = known ? s.code : s.previous;
+    const std::int32_t depth = table.CodeDepth[c];
+    const std::int32_t length = depth + 1 + (known ? 0 : 1);
+    std::uint8_t first;
+    if (known && depth < 4 && s.row_end - s.out >= 4) {
+      // Strings of one to four bytes, the bulk of a photograph's codes: three steps of the
+      // chain are always taken and the bytes land with one 4-byte store, so no loop exit
+      // has to be guessed. Bytes of the store past the string are zero; the pixels there are
+      // not reached yet, and the row is written in order.
+      const std::ptrdiff_t p0 = table.CodePrefix[c];
+      const std::ptrdiff_t p1 = table.CodePrefix[p0];
+      const std::ptrdiff_t p2 = table.CodePrefix[p1];
+      const std::uint32_t last_bytes = std::uint32_t{table.CodeSuffix[c]} << 24 |
+                                       std::uint32_t{table.CodeSuffix[p0]} << 16 |
+                                       std::uint32_t{table.CodeSuffix[p1]} << 8;
+      // Picked from memory by depth, so that a short string does not wait for the steps
+      // past its root as a chain of selects would.
+      const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
+      first = static_cast<std::uint8_t>(roots[depth]);
+      const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
+      std::memcpy(s.out, &bytes, 4);
+      s.out += length;
+      if (s.out == s.row_end && !NextRow(s)) return false;
+    } else if (length <= s.row_end - s.out) {
+      // Straight into its row, back to front.
+      first = AssembleString(table, c, depth, known, s.out);
+      s.out += length;
+      if (s.out == s.row_end && !NextRow(s)) return false;
+    } else {
+      // Over a row end: assembled aside, then copied a row segment at a time.
+      std::uint8_t* const string = table_.StringBuffer.data();
+      first = AssembleString(table, c, depth, known, string);
+      std::int32_t position = 0;
+      for (;;) {
+        const std::int32_t room = static_cast<std::int32_t>(s.row_end - s.out);
+        const std::int32_t part = std::min(room, length - position);
+        std::memcpy(s.out, string + position, static_cast<std::size_t>(part));
+        s.out += part;
+        position += part;
+        if (s.out == s.row_end && !NextRow(s)) return false;  // past the last row the rest is dropped
+        if (position == length) break;
+      }
+    }
+    StoreEntry(s, first);
+    return true;
+  }
+
+  enum class PairOutcome {
+    kNotTried,  // s.code is to be decoded as usual
+    kPaired,    // s.code and the code after it are decoded
+    kAlone,     // s.code is decoded; the code after it is in s.code, to be decoded as usual
+    kEnd,       // decoding is over
+  };
+
+  // Walks the string of s.code beside that of the code after it, when the table held both
+  // before this code's entry and both fit the row: the two prefix chains do not depend on
+  // each other, so the loads of one go on while the other's wait.
+  [[gnu::always_inline]] inline PairOutcome Pair(CodeState& s) {
+    const StringTable& table = table_;
+    const std::int32_t first_code = s.code;
+    if (first_code >= s.NextCode) return PairOutcome::kNotTried;
+    const std::int32_t depth = table.CodeDepth[first_code];
+    const std::int32_t length = depth + 1;
+    if (depth < 4 || length > s.row_end - s.out) return PairOutcome::kNotTried;
+    // This code's entry, but for its last byte, which the walk finds: so the next code is
+    // read at the width the entry gives it.
+    const std::int32_t entry = s.NextCode;
+    const bool stores = entry < kFullTable;
+    if (stores) {
+      table_.CodePrefix[entry] = static_cast<std::uint16_t>(s.previous);
+      table_.CodeDepth[entry] = static_cast<std::int16_t>(table.CodeDepth[s.previous] + 1);
+      Grow(s);
+    }
+    const bool have_next = ReadCode(s);
+    std::int32_t next_depth = 0;
+    if (have_next && s.code < entry && static_cast<std::uint32_t>(s.code - ClearCode_) >= 2 &&
+        (next_depth = table.CodeDepth[s.code], length + next_depth + 1 <= s.row_end - s.out)) {
+      std::ptrdiff_t a = first_code, b = s.code;
+      std::uint8_t* const string_a = s.out;
+      std::uint8_t* const string_b = s.out + length;
+      std::int32_t i = depth, j = next_depth;
+      for (; i > 0 && j > 0; --i, --j) {
+        string_a[i] = table.CodeSuffix[a];
+        a = table.CodePrefix[a];
+        string_b[j] = table.CodeSuffix[b];
+        b = table.CodePrefix[b];
+      }
+      for (; i > 0; --i) {
+        string_a[i] = table.CodeSuffix[a];
+        a = table.CodePrefix[a];
+      }
+      for (; j > 0; --j) {
+        string_b[j] = table.CodeSuffix[b];
+        b = table.CodePrefix[b];
+      }
+      string_a[0] = static_cast<std::uint8_t>(a);
+      string_b[0] = static_cast<std::uint8_t>(b);
+      if (stores) table_.CodeSuffix[entry] = static_cast<std::uint8_t>(a);
+      s.out += length + next_depth + 1;
+      s.previous = first_code;
+      StoreEntry(s, static_cast<std::uint8_t>(b));
+      if (s.out == s.row_end && !NextRow(s)) return PairOutcome::kEnd;
+      return PairOutcome::kPaired;
+    }
+    const std::uint8_t first = AssembleString(table, first_code, depth, true, s.out);
+    if (stores) table_.CodeSuffix[entry] = first;
+    s.out += length;
+    s.previous = first_code;
+    if (s.out == s.row_end && !NextRow(s)) return PairOutcome::kEnd;
+    return have_next ? PairOutcome::kAlone : PairOutcome::kEnd;
+  }
+
+  SubBlocks& blocks_;
+  StringTable table_{};  // value-initialised: all entries 0
+  const std::int32_t MinCodeSize_;
+  const std::int32_t ClearCode_;
+  std::uint8_t* pixels_ = nullptr;
+  std::int32_t width_ = 0;
+  RowWalk* walk_ = nullptr;
+  bool rows_complete_ = false;
+  std::uint8_t* unreached_ = nullptr;  // where decoding stopped in a row it left incomplete
+  std::uint8_t* unreached_end_ = nullptr;
+};
 
 }  // namespace
 
@@ -312,16 +519,21 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   const std::int32_t MinCodeSize = file.ReadByte();
   if (MinCodeSize > kMaxMinCodeSize) return refuse(GifReadFailure::kCodeSizeTooLarge);
 
-  std::unique_ptr<StringTable> table;
+  SubBlocks blocks(file);
+  std::unique_ptr<CodeStreamDecoder> decoder;
+  const auto size = static_cast<std::size_t>(size_image);
+  // An array large enough is used as it is, and what no string reaches is zeroed after
+  // decoding; a fresh one comes zeroed.
+  const bool reused = pixels.capacity() >= size;
   try {
-    table = std::make_unique<StringTable>();  // value-initialised: all entries 0
-    if (pixels.capacity() >= static_cast<std::size_t>(size_image)) {
-      pixels.assign(static_cast<std::size_t>(size_image), 0);
+    decoder = std::make_unique<CodeStreamDecoder>(blocks, MinCodeSize);
+    if (reused) {
+      pixels.resize(size);
     } else {
       std::vector<std::uint8_t> fresh;
-      fresh.reserve(static_cast<std::size_t>(size_image));
-      platform::PreferLargePages(fresh.data(), static_cast<std::size_t>(size_image));
-      fresh.resize(static_cast<std::size_t>(size_image));
+      fresh.reserve(size);
+      platform::PreferLargePages(fresh.data(), size);
+      fresh.resize(size);
       pixels.swap(fresh);
     }
   } catch (const std::bad_alloc&) {
@@ -330,13 +542,13 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   std::memcpy(bitmapInfo.data(), &info, record_size);
   // From here on the result is true: damaged data decodes as far as it goes.
 
-  SubBlocks blocks(file);
   // Rows without pixels are complete however little data there is.
   result.rows_complete = header.biHeight;
   if (header.biWidth > 0 && header.biHeight > 0) {
     RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
-    DecodeCodeStream(blocks, pixels.data(), header.biWidth, walk, *table, MinCodeSize);
+    decoder->Run(pixels.data(), header.biWidth, walk);
     result.rows_complete = walk.rows_done();
+    if (reused) decoder->ClearUnreached(stride, header.biHeight);
   }
   blocks.SkipRest();
   return true;

@@ -221,6 +221,42 @@ TEST(Decoder, SmallestMinimumCodeSizesDecodeWithoutHarm) {
   }
 }
 
+// An array that held another picture ends as a fresh one would: what no string reached is
+// zeroed after decoding, not before, so every case stops short of some pixels.
+TEST(Decoder, AReusedArrayEndsAsAFreshOne) {
+  struct Case {
+    const char* reason;
+    Bytes part;
+  };
+  const Indices picture = RandomIndices(37, 29, 5, 6);
+  const Bytes whole = EncodeImagePart(picture);
+  const Bytes interlaced = EncodeImagePart(picture, 0x40);
+  const auto cut = [](const Bytes& part, std::size_t keep) {
+    Bytes cut_part(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(keep));
+    cut_part.push_back(0);  // the terminator, in the middle of the codes
+    return cut_part;
+  };
+  const Case cases[] = {
+      {"every pixel", whole},
+      {"cut inside a row", cut(whole, whole.size() / 2)},
+      {"cut early", cut(whole, 14)},
+      {"interlaced, cut inside the second pass", cut(interlaced, interlaced.size() / 4)},
+      {"no data at all", Part(Descriptor(37, 29), {8, 0})},
+      {"the end code first", Part(Descriptor(5, 4), RootCodeImageData({}))},
+  };
+  for (const Case& c : cases) {
+    const Decoded fresh = DecodeImagePart(c.part);
+    ASSERT_TRUE(fresh.ok) << c.reason;
+    gif::BitmapInfo info = gif::EmptyBitmapInfo();
+    Bytes pixels(fresh.pixels.size() + 100, 0xEE);
+    pixels.resize(fresh.pixels.size() / 3);  // another picture's bytes stay in the capacity
+    platform::MemorySource source(c.part);
+    gif::GifImageDescriptor image{};
+    ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(info), pixels)) << c.reason;
+    EXPECT_EQ(Hex(pixels), Hex(fresh.pixels)) << c.reason;
+  }
+}
+
 TEST(Decoder, ReusesThePixelArrayAndZeroesIt) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   Bytes pixels(64, 0xEE);

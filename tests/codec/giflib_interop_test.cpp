@@ -3,6 +3,8 @@
 
 #include <gif_lib.h>
 
+#include <random>
+
 #include "tests/codec/test_helpers.h"
 #include "tests/support/giflib_decoder.h"
 #include "tests/support/row_order.h"
@@ -64,6 +66,51 @@ TEST(GiflibInterop, WeReadGiflibsOutput) {
     EXPECT_EQ(ours.picture.height, c.height);
     EXPECT_TRUE(ours.picture.rows == picture.rows) << c.width << "x" << c.height << " of " << c.values;
     EXPECT_EQ(ours.info.bmiColors[200].rgbGreen, 55);
+  }
+}
+
+// Bands of noise, of text-like tiles and of long runs, each many tables long, so that the
+// decoder's tables take each of its loops (root codes, short strings, long strings walked
+// two at a time) and pass from one to another; interlaced, the bands' rows mix.
+Indices KindsInBands(int width, int band_rows, int bands, unsigned seed) {
+  std::mt19937 random(seed);
+  Indices picture{width, band_rows * bands, Bytes(static_cast<std::size_t>(width) * band_rows * bands)};
+  std::uint8_t tiles[10][8][8];
+  for (auto& tile : tiles) {
+    for (auto& row : tile) {
+      for (std::uint8_t& pixel : row) pixel = random() % 4 == 0 ? 1 : 7;
+    }
+  }
+  std::vector<int> tile_of(static_cast<std::size_t>(width / 8 + 1));
+  std::uint8_t run_value = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    if (y % 8 == 0) {
+      for (int& t : tile_of) t = static_cast<int>(random() % 10);
+    }
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t& pixel = picture.rows[static_cast<std::size_t>(y) * width + x];
+      switch (y / band_rows % 3) {
+        case 0: pixel = static_cast<std::uint8_t>(random()); break;
+        case 1: pixel = tiles[tile_of[static_cast<std::size_t>(x / 8)]][y % 8][x % 8]; break;
+        case 2:
+          if (random() % 300 == 0) run_value = static_cast<std::uint8_t>(random());
+          pixel = run_value;
+          break;
+      }
+    }
+  }
+  return picture;
+}
+
+TEST(GiflibInterop, PicturesThatChangeKindDecodeFromEitherEncoder) {
+  for (const bool interlaced : {false, true}) {
+    const Indices picture = KindsInBands(803, 96, 7, 13);
+    const Decoded from_ours = ReadGifBytes(testing_support::EncodeToGifFile(picture, interlaced));
+    ASSERT_TRUE(from_ours.ok);
+    EXPECT_TRUE(from_ours.picture.rows == picture.rows) << "our encoder" << (interlaced ? ", interlaced" : "");
+    const Decoded from_giflib = ReadGifBytes(EncodeWithGiflib(picture, interlaced));
+    ASSERT_TRUE(from_giflib.ok);
+    EXPECT_TRUE(from_giflib.picture.rows == picture.rows) << "giflib" << (interlaced ? ", interlaced" : "");
   }
 }
 
