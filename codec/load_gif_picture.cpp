@@ -1,5 +1,6 @@
 #include "codec/load_gif_picture.h"
 
+#include <utility>
 #include <vector>
 
 #include "codec/gif_reader.h"
@@ -31,7 +32,8 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
   pictureBox.Move(left, top, width, height);
   // A picture that cannot be drawn (no memory for it) would leave an empty box to be shown
   // and later saved as if it were the file: that is a failed load, with the box put back.
-  const bool drawn = platform::DrawDib(pictureBox.hDC(), 0, 0, AsBytes(info), pixels) != 0 ||
+  // The box takes the decoded rows over, so a large picture is held once.
+  const bool drawn = platform::DrawDib(pictureBox.hDC(), 0, 0, AsBytes(info), std::move(pixels)) != 0 ||
                      width == 0 || height == 0;
   if (!drawn) pictureBox.Move(left, top, old_width, old_height);
 

@@ -44,6 +44,22 @@ void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int
   ClearPadding(width, height, stride, pixels);
 }
 
+// The header of a buffer DrawDib can draw, holding `pixel_bytes` of rows, or nothing.
+std::optional<BitmapInfoHeader> DrawableHeader(std::span<const std::uint8_t> bitmapInfo, std::size_t pixel_bytes) {
+  const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
+  if (!header || header->biWidth == 0 || header->biHeight == 0) return std::nullopt;
+  if (static_cast<std::int64_t>(pixel_bytes) < RowStride(header->biWidth, 8) * header->biHeight) return std::nullopt;
+  return header;
+}
+
+// All 256 entries, so an index past the file's colour table takes the zeroed entry: black.
+QList<QRgb> ColourTable(std::span<const std::uint8_t> bitmapInfo) {
+  QList<QRgb> table(kPaletteEntries);
+  const std::uint8_t* quads = bitmapInfo.data() + kBitmapInfoHeaderSize;
+  for (int i = 0; i < kPaletteEntries; ++i) table[i] = qRgb(quads[4 * i + 2], quads[4 * i + 1], quads[4 * i]);
+  return table;
+}
+
 }  // namespace
 
 int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
@@ -93,25 +109,42 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
 
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels) {
-  const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
-  if (!header || header->biWidth == 0 || header->biHeight == 0) return 0;
+  const std::optional<BitmapInfoHeader> header = DrawableHeader(bitmapInfo, pixels.size());
+  if (!header) return 0;
   const int width = header->biWidth;
   const int height = header->biHeight;
   const std::int64_t stride = RowStride(width, 8);
-  if (static_cast<std::int64_t>(pixels.size()) < stride * height) return 0;
-
   QImage image(width, height, QImage::Format_Indexed8);
   if (image.isNull()) return 0;
-  // All 256 entries, so an index past the file's colour table takes the zeroed entry: black.
-  QList<QRgb> table(kPaletteEntries);
-  const std::uint8_t* quads = bitmapInfo.data() + kBitmapInfoHeaderSize;
-  for (int i = 0; i < kPaletteEntries; ++i) {
-    table[i] = qRgb(quads[4 * i + 2], quads[4 * i + 1], quads[4 * i]);
-  }
-  image.setColorTable(table);
+  image.setColorTable(ColourTable(bitmapInfo));
   for (int row = 0; row < height; ++row) {
     std::memcpy(image.scanLine(row), pixels.data() + (height - 1 - row) * stride, static_cast<std::size_t>(width));
   }
+  return target.DrawImage(image, QPoint(x, y)) ? height : 0;
+}
+
+int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
+            std::vector<std::uint8_t>&& pixels) {
+  const std::optional<BitmapInfoHeader> header = DrawableHeader(bitmapInfo, pixels.size());
+  if (!header) return 0;
+  const int width = header->biWidth;
+  const int height = header->biHeight;
+  const std::int64_t stride = RowStride(width, 8);
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(pixels.data() + top * stride, pixels.data() + top * stride + width,
+                     pixels.data() + bottom * stride);
+  }
+  // Rows a multiple of 4 bytes long, from an allocation aligned for any type, as QImage
+  // needs them; the image frees them when its last copy goes.
+  auto* held = new std::vector<std::uint8_t>(std::move(pixels));
+  QImage image(
+      held->data(), width, height, stride, QImage::Format_Indexed8,
+      [](void* rows) { delete static_cast<std::vector<std::uint8_t>*>(rows); }, held);
+  if (image.isNull()) {
+    delete held;
+    return 0;
+  }
+  image.setColorTable(ColourTable(bitmapInfo));
   return target.DrawImage(image, QPoint(x, y)) ? height : 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/picture.h"
 #include "platform/picture_box.h"
@@ -26,5 +27,12 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
 // of rows drawn, 0 for a buffer it refuses or when memory runs out.
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels);
+
+// The same, taking the pixel rows over: what is drawn is the buffer itself, its rows turned
+// top-down in place, not a copy of it, so that a persistent image that takes the drawing as
+// it is holds a large picture once. Whatever the result, the buffer is no longer the
+// caller's.
+int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
+            std::vector<std::uint8_t>&& pixels);
 
 }  // namespace platform

@@ -241,6 +241,39 @@ TEST(LoadGifPicture, DrawsTheImageAtItsSizeAndPutsTheSettingsBack) {
   EXPECT_EQ(Colours(Shown(view.data).copy(1, 1, 300, 200)), Colours(image)) << "survives a repaint";
 }
 
+// The box takes the decoded rows over: its persistent image is the buffer the decoder filled,
+// turned top-down, for even and odd heights and rows with padding.
+TEST(LoadGifPicture, TheBoxTakesTheDecodedRowsOver) {
+  for (const auto& [width, height] : {std::pair{7, 5}, std::pair{8, 4}, std::pair{1, 1}, std::pair{30, 11}}) {
+    const std::int64_t stride = gif::RowStride(width, 8);
+    gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
+    for (int i = 0; i < 256; ++i) {
+      info.bmiColors[i] = {static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i), 0};
+    }
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride * height));
+    for (int y = 0; y < height; ++y) {  // bottom-up: picture row y is memory row height - 1 - y
+      for (int x = 0; x < width; ++x) {
+        rows[static_cast<std::size_t>((height - 1 - y) * stride + x)] = static_cast<std::uint8_t>(x * 16 + y);
+      }
+    }
+    const std::uint8_t* const buffer = rows.data();
+    PictureBoxWidget box;
+    box.SetAutoRedraw(true);
+    box.Move(0, 0, width, height);
+    ASSERT_EQ(platform::DrawDib(box.hDC(), 0, 0, gif::AsBytes(info), std::move(rows)), height);
+    const QImage& backing = box.Backing().image();
+    SCOPED_TRACE(::testing::Message() << width << "x" << height);
+    EXPECT_EQ(backing.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(backing.constBits(), buffer) << "the decoded rows themselves, not a copy";
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int index = x * 16 + y;
+        ASSERT_EQ(backing.pixel(x, y), qRgb(255 - index, 0, index)) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(LoadGifPicture, IndicesBeyondAShortColourTableDrawBlack) {
   TemporaryFolder folder;
   WriteFileBytes(folder.File("short.gif"), GifWithShortTable());
