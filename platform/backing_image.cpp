@@ -65,6 +65,23 @@ bool ComposeInPlace(QImage& picture, QRgb background) {
   return true;
 }
 
+// The picture's own pixels seen as the drawable format, where that changes nothing: an
+// ARGB32 picture whose every pixel is opaque holds the bytes RGB32 holds. The view keeps the
+// picture alive and is read-only, so that drawing into it copies it first.
+std::optional<QImage> OpaqueView(const QImage& picture) {
+  const bool alpha_on_top = picture.format() == QImage::Format_ARGB32 ||
+                            picture.format() == QImage::Format_ARGB32_Premultiplied;
+  if (!alpha_on_top || !RowsOpaque(picture.constBits(), picture.bytesPerLine(), picture.width(), picture.height())) {
+    return std::nullopt;
+  }
+  auto* held = new QImage(picture);
+  const QImage view(
+      held->constBits(), held->width(), held->height(), held->bytesPerLine(), kDrawableFormat,
+      [](void* image) { delete static_cast<QImage*>(image); }, held);
+  if (view.isNull()) delete held;
+  return view;
+}
+
 // A fresh image of `size` in one colour (the null image for an empty size), or nothing
 // when memory runs out.
 std::optional<QImage> FilledImage(QSize size, QRgb colour) {
@@ -126,6 +143,11 @@ bool BackingImage::Assign(const QImage& picture) {
       adopted.setColorTable(table);
     }
     return Adopt(adopted);
+  }
+  // An opaque picture whose pixels are already the drawable format's is shown from them, so
+  // that a large one is held once, beside nothing.
+  if (picture.size() == size_) {
+    if (const std::optional<QImage> view = OpaqueView(picture); view && !view->isNull()) return Adopt(*view);
   }
   BackingImage next = *this;
   if (!next.Clear(background_) || !next.Draw(picture, QPoint(0, 0))) return false;

@@ -57,7 +57,7 @@ TEST(BackingImage, TakingAPictureOverGivesWhatComposingACopyGives) {
   unsigned seed = 1;
   for (const Case& c : cases) {
     QImage picture = Picture(c.width, c.height, c.format, c.translucent, seed++);
-    const QImage expected = AssignedCopy(picture);
+    const QImage expected = AssignedCopy(picture.copy());  // a copy, so that nothing else holds picture
     const uchar* const pixels = picture.constBits();
     BackingImage backing(kBackground);
     backing.Resize(picture.size());
@@ -78,6 +78,26 @@ TEST(BackingImage, APictureSomeoneElseHoldsIsNotChanged) {
   ASSERT_TRUE(backing.Assign(std::move(handed)));
   EXPECT_TRUE(held == before);
   EXPECT_TRUE(backing.image() == AssignedCopy(before));
+}
+
+// An opaque picture is shown from its own pixels, beside nothing; drawing into the box then
+// copies them first, and the picture stays as it was.
+TEST(BackingImage, AnOpaquePictureIsShownFromItsOwnPixels) {
+  for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+    const QImage picture = Picture(40, 30, format, [](int) { return false; }, 8);
+    const QImage before = picture.copy();
+    BackingImage backing(kBackground);
+    backing.Resize(picture.size());
+    ASSERT_TRUE(backing.Assign(picture));
+    EXPECT_EQ(backing.image().constBits(), picture.constBits()) << format;
+    EXPECT_TRUE(backing.image() == AssignedCopy(before)) << format;
+
+    QImage red(3, 3, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(backing.Draw(red, QPoint(5, 5)));
+    EXPECT_EQ(backing.image().pixel(6, 6), qRgb(255, 0, 0)) << format;
+    EXPECT_TRUE(picture == before) << format;
+  }
 }
 
 }  // namespace
