@@ -104,41 +104,60 @@ std::size_t PartsOf(const std::vector<WeightedColour>& colours) {
 
 std::size_t PartEnd(std::size_t part, std::size_t size) { return std::min(size, (part + 1) * kColoursPerPart); }
 
-// Group means; a group left empty keeps its old centre. Each part sums its colours; the sums
-// hold integers, so adding the parts up gives what one pass in order gives.
-void UpdateCentres(const std::vector<WeightedColour>& colours, const std::vector<std::uint8_t>& groups,
-                   std::vector<Centre>& centres, WorkerPool& pool) {
-  struct Sums {
-    double weight = 0, red = 0, green = 0, blue = 0;
-  };
+// The weights and channel sums of a group's colours. They hold integers (pixel counts and
+// sums of channel values), so they add up, and come apart, exactly in any order.
+struct Sums {
+  double weight = 0, red = 0, green = 0, blue = 0;
+
+  void Add(const WeightedColour& c) {
+    weight += c.weight;
+    red += c.red;
+    green += c.green;
+    blue += c.blue;
+  }
+  void Add(const Sums& s) {
+    weight += s.weight;
+    red += s.red;
+    green += s.green;
+    blue += s.blue;
+  }
+  void Remove(const WeightedColour& c) {
+    weight -= c.weight;
+    red -= c.red;
+    green -= c.green;
+    blue -= c.blue;
+  }
+};
+
+// Each group's sums, a part of the colours at a time.
+std::vector<Sums> SumGroups(const std::vector<WeightedColour>& colours, const std::vector<std::uint8_t>& groups,
+                            std::size_t group_count, WorkerPool& pool) {
   std::vector<std::vector<Sums>> part_sums(PartsOf(colours));
   pool.Run(part_sums.size(), [&](std::size_t part, int) {
     std::vector<Sums>& sums = part_sums[part];
-    sums.resize(centres.size());
-    for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) {
-      Sums& s = sums[groups[i]];
-      s.weight += colours[i].weight;
-      s.red += colours[i].red;
-      s.green += colours[i].green;
-      s.blue += colours[i].blue;
-    }
+    sums.resize(group_count);
+    for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) sums[groups[i]].Add(colours[i]);
   });
+  std::vector<Sums> sums(group_count);
+  for (const std::vector<Sums>& part : part_sums) {
+    for (std::size_t k = 0; k < group_count; ++k) sums[k].Add(part[k]);
+  }
+  return sums;
+}
+
+// Group means; a group left empty keeps its old centre.
+void SetCentres(const std::vector<Sums>& sums, std::vector<Centre>& centres) {
   for (std::size_t k = 0; k < centres.size(); ++k) {
-    Sums s;
-    for (const std::vector<Sums>& sums : part_sums) {
-      s.weight += sums[k].weight;
-      s.red += sums[k].red;
-      s.green += sums[k].green;
-      s.blue += sums[k].blue;
-    }
+    const Sums& s = sums[k];
     if (s.weight > 0) centres[k] = {s.red / s.weight, s.green / s.weight, s.blue / s.weight};
   }
 }
 
 // A group that lost all its colours would be a wasted palette entry: it takes over the colour
-// that costs most where it is, from a group that keeps others.
-void ReseedEmptyGroups(std::vector<std::uint8_t>& groups, std::vector<double>& cost,
-                       std::vector<std::size_t>& members) {
+// that costs most where it is, from a group that keeps others. The sums follow each colour
+// moved.
+void ReseedEmptyGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
+                       std::vector<double>& cost, std::vector<std::size_t>& members, std::vector<Sums>& sums) {
   for (std::size_t k = 0; k < members.size(); ++k) {
     if (members[k] != 0) continue;
     std::size_t worst = cost.size();
@@ -147,8 +166,10 @@ void ReseedEmptyGroups(std::vector<std::uint8_t>& groups, std::vector<double>& c
     }
     if (worst == cost.size()) return;
     --members[groups[worst]];
+    sums[groups[worst]].Remove(colours[worst]);
     groups[worst] = static_cast<std::uint8_t>(k);
     members[k] = 1;
+    sums[k].Add(colours[worst]);
     cost[worst] = 0;
   }
 }
@@ -157,19 +178,23 @@ void ReseedEmptyGroups(std::vector<std::uint8_t>& groups, std::vector<double>& c
 
 std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
                                  int group_count, WorkerPool& pool) {
-  std::vector<Centre> centres(static_cast<std::size_t>(group_count), Centre{0, 0, 0});
-  UpdateCentres(colours, groups, centres, pool);
+  const auto count = static_cast<std::size_t>(group_count);
+  std::vector<Centre> centres(count, Centre{0, 0, 0});
+  SetCentres(SumGroups(colours, groups, count, pool), centres);
   std::vector<Centre> means(colours.size());
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const WeightedColour& c = colours[i];
     means[i] = {c.red / c.weight, c.green / c.weight, c.blue / c.weight};
   }
   std::vector<double> cost(colours.size());  // weight times squared distance to its centre
-  std::vector<std::size_t> members(centres.size());
-  // What each part of a pass counts: colours that changed group, and each group's members.
+  std::vector<std::size_t> members(count);
+  std::vector<Sums> sums(count);
+  // What each part of a pass counts: colours that changed group, and each group's members
+  // and sums, which give the next centres.
   struct Tally {
     std::size_t moved = 0;
     std::vector<std::size_t> members;
+    std::vector<Sums> sums;
   };
   std::vector<Tally> tallies(PartsOf(colours));
   double last_error = -1;
@@ -178,12 +203,14 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
     pool.Run(tallies.size(), [&](std::size_t part, int) {
       Tally& tally = tallies[part];
       tally.moved = 0;
-      tally.members.assign(centres.size(), 0);
+      tally.members.assign(count, 0);
+      tally.sums.assign(count, Sums{});
       for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) {
         double distance = 0;
         const int k = search.Nearest(means[i], groups[i], distance);
         cost[i] = distance * colours[i].weight;
         ++tally.members[k];
+        tally.sums[k].Add(colours[i]);
         if (k != groups[i]) ++tally.moved, groups[i] = static_cast<std::uint8_t>(k);
       }
     });
@@ -193,12 +220,13 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
     for (const double c : cost) error += c;
     std::size_t moved = 0;
     std::fill(members.begin(), members.end(), 0);
+    std::fill(sums.begin(), sums.end(), Sums{});
     for (const Tally& tally : tallies) {
       moved += tally.moved;
-      for (std::size_t k = 0; k < members.size(); ++k) members[k] += tally.members[k];
+      for (std::size_t k = 0; k < count; ++k) members[k] += tally.members[k], sums[k].Add(tally.sums[k]);
     }
-    ReseedEmptyGroups(groups, cost, members);
-    UpdateCentres(colours, groups, centres, pool);
+    ReseedEmptyGroups(colours, groups, cost, members, sums);
+    SetCentres(sums, centres);
     if (moved == 0 || (last_error >= 0 && last_error - error <= kSettledShare * last_error)) break;
     last_error = error;
   }
