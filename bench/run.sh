@@ -45,6 +45,25 @@ if [ -x "$BUILD/bench/picture_bench" ]; then
 fi
 python3 "$HERE/report.py" "${JSON[@]}" > "$TABLES"
 
+# Save GIF on 1, 2, 4 and all the cores, as the process sees them: the quantiser takes the
+# threads Qt says the process may run (its CPU affinity), so taskset gives each count.
+if [ -x "$BUILD/bench/picture_bench" ]; then
+  CORES=$(nproc)
+  SAVE_JSON=()
+  for count in 1 2 4 "$CORES"; do
+    [ "$count" -le "$CORES" ] || continue
+    taskset -c "0-$((count - 1))" "$BUILD/bench/picture_bench" "${FLAGS[@]}" --benchmark_filter='^save/' \
+      --benchmark_out="$BUILD/save_$count.json" > /dev/null
+    SAVE_JSON+=("$count=$BUILD/save_$count.json")
+  done
+  {
+    echo
+    echo "WriteGifFile of the 4096×3072 photo by cores (median ms):"
+    echo
+    python3 "$HERE/cores.py" "${SAVE_JSON[@]}"
+  } >> "$TABLES"
+fi
+
 {
   echo
   echo "Decoder peak heap during ReadGifFile:"
