@@ -11,19 +11,9 @@
 namespace quantiser {
 namespace {
 
-struct Moments {
-  double weight = 0, red = 0, green = 0, blue = 0;
-
-  void Add(const Moments& m) {
-    weight += m.weight;
-    red += m.red;
-    green += m.green;
-    blue += m.blue;
-  }
-  void Add(const WeightedColour& c) { Add(Moments{c.weight, c.red, c.green, c.blue}); }
-  Moments Minus(const Moments& m) const { return {weight - m.weight, red - m.red, green - m.green, blue - m.blue}; }
-  double Spread() const { return weight > 0 ? (red * red + green * green + blue * blue) / weight : 0; }
-};
+double Spread(const Moments& m) {
+  return m.weight > 0 ? (m.red * m.red + m.green * m.green + m.blue * m.blue) / m.weight : 0;
+}
 
 // A group of colours, a range of the reordered colour list, with its best cut.
 struct Box {
@@ -37,7 +27,7 @@ struct Box {
 void FindBestCut(const std::vector<WeightedColour>& colours, Box& box) {
   box.gain = 0;
   if (box.end - box.begin < 2) return;
-  const double whole = box.moments.Spread();
+  const double whole = Spread(box.moments);
   std::array<Moments, 256> bins;
   for (int channel = 0; channel < 3; ++channel) {
     bins.fill(Moments{});
@@ -52,7 +42,7 @@ void FindBestCut(const std::vector<WeightedColour>& colours, Box& box) {
     for (int t = lowest; t < highest; ++t) {
       below.Add(bins[t]);
       if (bins[t].weight == 0) continue;
-      const double gain = below.Spread() + box.moments.Minus(below).Spread() - whole;
+      const double gain = Spread(below) + Spread(box.moments.Minus(below)) - whole;
       if (gain > box.gain) {
         box.gain = gain;
         box.channel = channel;

@@ -104,51 +104,28 @@ std::size_t PartsOf(const std::vector<WeightedColour>& colours) {
 
 std::size_t PartEnd(std::size_t part, std::size_t size) { return std::min(size, (part + 1) * kColoursPerPart); }
 
-// The weights and channel sums of a group's colours. They hold integers (pixel counts and
-// sums of channel values), so they add up, and come apart, exactly in any order.
-struct Sums {
-  double weight = 0, red = 0, green = 0, blue = 0;
-
-  void Add(const WeightedColour& c) {
-    weight += c.weight;
-    red += c.red;
-    green += c.green;
-    blue += c.blue;
-  }
-  void Add(const Sums& s) {
-    weight += s.weight;
-    red += s.red;
-    green += s.green;
-    blue += s.blue;
-  }
-  void Remove(const WeightedColour& c) {
-    weight -= c.weight;
-    red -= c.red;
-    green -= c.green;
-    blue -= c.blue;
-  }
-};
-
 // Each group's sums, a part of the colours at a time.
-std::vector<Sums> SumGroups(const std::vector<WeightedColour>& colours, const std::vector<std::uint8_t>& groups,
-                            std::size_t group_count, WorkerPool& pool) {
-  std::vector<std::vector<Sums>> part_sums(PartsOf(colours));
+std::vector<Moments> SumGroups(const std::vector<WeightedColour>& colours, const std::vector<std::uint8_t>& groups,
+                               std::size_t group_count, WorkerPool& pool) {
+  std::vector<std::vector<Moments>> part_sums(PartsOf(colours));
   pool.Run(part_sums.size(), [&](std::size_t part, int) {
-    std::vector<Sums>& sums = part_sums[part];
+    std::vector<Moments>& sums = part_sums[part];
     sums.resize(group_count);
-    for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) sums[groups[i]].Add(colours[i]);
+    for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) {
+      sums[groups[i]].Add(colours[i]);
+    }
   });
-  std::vector<Sums> sums(group_count);
-  for (const std::vector<Sums>& part : part_sums) {
+  std::vector<Moments> sums(group_count);
+  for (const std::vector<Moments>& part : part_sums) {
     for (std::size_t k = 0; k < group_count; ++k) sums[k].Add(part[k]);
   }
   return sums;
 }
 
 // Group means; a group left empty keeps its old centre.
-void SetCentres(const std::vector<Sums>& sums, std::vector<Centre>& centres) {
+void SetCentres(const std::vector<Moments>& sums, std::vector<Centre>& centres) {
   for (std::size_t k = 0; k < centres.size(); ++k) {
-    const Sums& s = sums[k];
+    const Moments& s = sums[k];
     if (s.weight > 0) centres[k] = {s.red / s.weight, s.green / s.weight, s.blue / s.weight};
   }
 }
@@ -157,7 +134,7 @@ void SetCentres(const std::vector<Sums>& sums, std::vector<Centre>& centres) {
 // that costs most where it is, from a group that keeps others. The sums follow each colour
 // moved.
 void ReseedEmptyGroups(const std::vector<WeightedColour>& colours, std::vector<std::uint8_t>& groups,
-                       std::vector<double>& cost, std::vector<std::size_t>& members, std::vector<Sums>& sums) {
+                       std::vector<double>& cost, std::vector<std::size_t>& members, std::vector<Moments>& sums) {
   for (std::size_t k = 0; k < members.size(); ++k) {
     if (members[k] != 0) continue;
     std::size_t worst = cost.size();
@@ -188,13 +165,13 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
   }
   std::vector<double> cost(colours.size());  // weight times squared distance to its centre
   std::vector<std::size_t> members(count);
-  std::vector<Sums> sums(count);
+  std::vector<Moments> sums(count);
   // What each part of a pass counts: colours that changed group, and each group's members
   // and sums, which give the next centres.
   struct Tally {
     std::size_t moved = 0;
     std::vector<std::size_t> members;
-    std::vector<Sums> sums;
+    std::vector<Moments> sums;
   };
   std::vector<Tally> tallies(PartsOf(colours));
   double last_error = -1;
@@ -204,7 +181,7 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
       Tally& tally = tallies[part];
       tally.moved = 0;
       tally.members.assign(count, 0);
-      tally.sums.assign(count, Sums{});
+      tally.sums.assign(count, Moments{});
       for (std::size_t i = part * kColoursPerPart; i < PartEnd(part, colours.size()); ++i) {
         double distance = 0;
         const int k = search.Nearest(means[i], groups[i], distance);
@@ -220,7 +197,7 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
     for (const double c : cost) error += c;
     std::size_t moved = 0;
     std::fill(members.begin(), members.end(), 0);
-    std::fill(sums.begin(), sums.end(), Sums{});
+    std::fill(sums.begin(), sums.end(), Moments{});
     for (const Tally& tally : tallies) {
       moved += tally.moved;
       for (std::size_t k = 0; k < count; ++k) members[k] += tally.members[k], sums[k].Add(tally.sums[k]);

@@ -62,6 +62,22 @@ struct WeightedColour {
   std::array<std::uint8_t, 3> key;  // the mean, rounded; box cuts sort on it
 };
 
+// The weight and channel sums of a group of colours. They hold integers (pixel counts and
+// sums of channel values), so they add up, and come apart, exactly in any order.
+struct Moments {
+  double weight = 0, red = 0, green = 0, blue = 0;
+
+  void Add(const Moments& m) {
+    weight += m.weight;
+    red += m.red;
+    green += m.green;
+    blue += m.blue;
+  }
+  void Add(const WeightedColour& c) { Add(Moments{c.weight, c.red, c.green, c.blue}); }
+  void Remove(const WeightedColour& c) { Add(Moments{-c.weight, -c.red, -c.green, -c.blue}); }
+  Moments Minus(const Moments& m) const { return {weight - m.weight, red - m.red, green - m.green, blue - m.blue}; }
+};
+
 // At most this many distinct colours are kept exactly; a picture with more is gathered on a
 // 64-level grid per channel instead (at most 262144 cells), which bounds the work. Exact colours
 // let the Lloyd passes split what a grid cell would keep together: about 0.1 to 0.2 dB on
