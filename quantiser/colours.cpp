@@ -41,53 +41,76 @@ std::size_t HashSlot(std::uint32_t colour, std::size_t slots) {
 }
 
 // The distinct colours of one part, in the order they first appear in its rows, with their
-// counts; `over` once the part alone has more than kMaxExactColours.
+// counts.
 struct PartColours {
   std::vector<std::uint32_t> colours;
   std::vector<std::uint64_t> counts;
-  bool over = false;
 };
 
-// Counts the colours of some rows into `part`. The table (colour and its place in the list,
-// linear probing, at most half full) starts small and grows, so a part of few colours costs
-// little. `stop` is set by any part that finds too many, and ends every part early.
-void CountDistinct(const Pixels& rows, PartColours& part, std::atomic<bool>& stop) {
-  std::vector<std::uint32_t> keys(4096, kEmpty), places(4096);
-  const auto find = [&](std::uint32_t colour) {
-    std::size_t slot = HashSlot(colour, keys.size());
-    while (keys[slot] != colour && keys[slot] != kEmpty) slot = (slot + 1) & (keys.size() - 1);
+// The colours every part has met, one bit each, and how many: the parts stop as soon as the
+// whole picture is known to hold too many, however the rows are shared out.
+class ColoursMet {
+ public:
+  ColoursMet() : bits_(std::size_t{1} << 18) {}
+
+  // Notes a colour new to one part; false once more than kMaxExactColours are met.
+  bool Meet(std::uint32_t colour) {
+    const std::uint64_t bit = std::uint64_t{1} << (colour & 63);
+    if ((bits_[colour >> 6].fetch_or(bit, std::memory_order_relaxed) & bit) == 0 &&
+        count_.fetch_add(1, std::memory_order_relaxed) >= kMaxExactColours) {
+      too_many_.store(true, std::memory_order_relaxed);
+    }
+    return !too_many();
+  }
+  bool too_many() const { return too_many_.load(std::memory_order_relaxed); }
+
+ private:
+  std::vector<std::atomic<std::uint64_t>> bits_;  // 2^24 colours
+  std::atomic<std::size_t> count_{0};
+  std::atomic<bool> too_many_{false};
+};
+
+// Counts the colours of some rows into `part`, until `met` holds too many. The table (linear
+// probing, at most half full) starts small and grows, so a part of few colours costs little;
+// each pixel run costs what it costs in one table, and the list of first appearances is only
+// appended to.
+void CountDistinct(const Pixels& rows, PartColours& part, ColoursMet& met) {
+  std::vector<std::uint32_t> keys(4096, kEmpty);
+  std::vector<std::uint64_t> counts(keys.size());
+  const auto find = [](const std::vector<std::uint32_t>& table, std::uint32_t colour) {
+    std::size_t slot = HashSlot(colour, table.size());
+    while (table[slot] != colour && table[slot] != kEmpty) slot = (slot + 1) & (table.size() - 1);
     return slot;
   };
   for (int y = 0; y < rows.height; ++y) {
-    if (stop.load(std::memory_order_relaxed)) return;
+    if (met.too_many()) return;
     const bool complete = ForEachRun(rows.Rows(y, y + 1), [&](std::uint32_t colour, std::uint64_t run) {
-      std::size_t slot = find(colour);
+      std::size_t slot = find(keys, colour);
       if (keys[slot] == kEmpty) {
-        if (part.colours.size() == kMaxExactColours) return false;
+        if (!met.Meet(colour)) return false;
         if (2 * (part.colours.size() + 1) > keys.size()) {
-          keys.assign(2 * keys.size(), kEmpty);
-          places.resize(keys.size());
-          for (std::size_t i = 0; i < part.colours.size(); ++i) {
-            const std::size_t moved = find(part.colours[i]);
-            keys[moved] = part.colours[i];
-            places[moved] = static_cast<std::uint32_t>(i);
+          std::vector<std::uint32_t> grown_keys(2 * keys.size(), kEmpty);
+          std::vector<std::uint64_t> grown_counts(grown_keys.size());
+          for (std::size_t old = 0; old < keys.size(); ++old) {
+            if (keys[old] == kEmpty) continue;
+            const std::size_t moved = find(grown_keys, keys[old]);
+            grown_keys[moved] = keys[old];
+            grown_counts[moved] = counts[old];
           }
-          slot = find(colour);
+          keys.swap(grown_keys);
+          counts.swap(grown_counts);
+          slot = find(keys, colour);
         }
         keys[slot] = colour;
-        places[slot] = static_cast<std::uint32_t>(part.colours.size());
         part.colours.push_back(colour);
-        part.counts.push_back(0);
       }
-      part.counts[places[slot]] += run;
+      counts[slot] += run;
       return true;
     });
-    if (!complete) {
-      part.over = true;
-      stop.store(true, std::memory_order_relaxed);
-      return;
-    }
+    if (!complete) return;
   }
+  part.counts.reserve(part.colours.size());
+  for (const std::uint32_t colour : part.colours) part.counts.push_back(counts[find(keys, colour)]);
 }
 
 // Every distinct colour with its count, or nothing once there are more than kMaxExactColours.
@@ -97,11 +120,11 @@ void CountDistinct(const Pixels& rows, PartColours& part, std::atomic<bool>& sto
 std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels, WorkerPool& pool) {
   const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.size()));
   std::vector<PartColours> parts(cut.count);
-  std::atomic<bool> stop{false};
+  ColoursMet met;
   pool.Run(cut.count, [&](std::size_t part, int) {
-    CountDistinct(pixels.Rows(cut.Begin(part), cut.End(part, pixels.height)), parts[part], stop);
+    CountDistinct(pixels.Rows(cut.Begin(part), cut.End(part, pixels.height)), parts[part], met);
   });
-  if (stop.load()) return std::nullopt;
+  if (met.too_many()) return std::nullopt;
 
   constexpr std::size_t kSlots = 2 * kMaxExactColours;  // power of two, half full at most
   static_assert(std::has_single_bit(kSlots));

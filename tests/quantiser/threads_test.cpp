@@ -81,11 +81,15 @@ TEST(Threads, GatheringCountsEveryPixelOnceInTheSameOrder) {
   struct Case {
     const char* reason;
     Picture picture;
+    bool exact;           // each colour an entry, else grid cells
+    std::size_t colours;  // the picture's colours, where known
   };
   const Case cases[] = {
-      {"distinct colours, many sharing a slot", RandomColours(640, 480, 100000, 10)},
-      {"the grid", GridNoise(11)},
-      {"the grid, over 2^24 pixels", Noise(4100, 4100, 12)},
+      {"distinct colours, many sharing a slot", RandomColours(640, 480, 100000, 10), true, 100000},
+      {"as many colours as are kept exactly", RandomColours(1024, 128, 131072, 13), true, 131072},
+      {"one colour more: the grid", RandomColours(1024, 129, 131073, 14), false, 131073},
+      {"the grid", GridNoise(11), false, 0},
+      {"the grid, over 2^24 pixels", Noise(4100, 4100, 12), false, 0},
   };
   const auto same = [](const quantiser::WeightedColour& a, const quantiser::WeightedColour& b) {
     return a.weight == b.weight && a.red == b.red && a.green == b.green && a.blue == b.blue && a.key == b.key;
@@ -102,6 +106,14 @@ TEST(Threads, GatheringCountsEveryPixelOnceInTheSameOrder) {
     for (const quantiser::WeightedColour& colour : expected) weight += colour.weight, red_sum += colour.red;
     EXPECT_EQ(weight, static_cast<double>(count)) << c.reason;
     EXPECT_EQ(red_sum, static_cast<double>(red)) << c.reason;
+    if (c.exact) {
+      EXPECT_EQ(expected.size(), c.colours) << c.reason;
+    } else {
+      EXPECT_LE(expected.size(), std::size_t{1} << 18) << c.reason << ": grid cells";
+      if (c.colours != 0) {
+        EXPECT_LT(expected.size(), c.colours) << c.reason << ": cells hold several colours";
+      }
+    }
     for (const int threads : {3, 4}) {
       quantiser::WorkerPool pool(threads);
       const std::vector<quantiser::WeightedColour> colours = quantiser::CollectColours(pixels, pool);
