@@ -28,11 +28,12 @@ done
 viewer=$(titled '^Lumikett$')
 source=$(titled '^drag source$')
 [ -n "$viewer" ] && [ -n "$source" ] || fail "the viewer and the drag source did not both appear"
-sleep 0.5
+. "$(dirname "$0")/x_windows.sh"
+settle "$viewer"
+settle "$source"
 
 # Press on the source, move over the viewer's view in steps (the drag follows the pointer),
 # release there.
-field() { xwininfo -id "$1" | sed -n "s/^ *$2: *//p"; }
 sx=$(( $(field "$source" 'Absolute upper-left X') + 80 ))
 sy=$(( $(field "$source" 'Absolute upper-left Y') + 60 ))
 tx=$(( $(field "$viewer" 'Absolute upper-left X') + $(field "$viewer" Width) / 2 ))

@@ -26,7 +26,7 @@ wait_for() {  # wait_for COUNT: until that many are up
   done
   fail "want $1 window(s) titled Lumikett, have $(titled | grep -c .)"
 }
-field() { xwininfo -id "$1" | sed -n "s/^ *$2: *//p"; }
+. "$(dirname "$0")/x_windows.sh"
 # The centre of a window's client area, on the screen.
 centre() { echo "$(( $(field "$1" 'Absolute upper-left X') + $(field "$1" Width) / 2 ))" \
                 "$(( $(field "$1" 'Absolute upper-left Y') + $(field "$1" Height) / 2 ))"; }
@@ -38,9 +38,9 @@ picture_height=$(identify -format '%h' "$gif[0]")
 "$program" "$gif" &
 viewer=$!
 wait_for 1
-sleep 1
-[ "$(titled | grep -c .)" -eq 1 ] || fail "a box came up at the start with a good GIF"
 window=$(titled)
+settle "$window"
+[ "$(titled | grep -c .)" -eq 1 ] || fail "a box came up at the start with a good GIF"
 width=$(field "$window" Width)
 height=$(field "$window" Height)
 [ "$width" -eq $((picture_width + 16)) ] || fail "window width $width, want $((picture_width + 16))"
@@ -62,8 +62,8 @@ convert -size $((screen_width * 2))x$((screen_height * 2)) gradient:red-blue "$b
 "$program" "$big" &
 viewer=$!
 wait_for 1
-sleep 1
 window=$(titled)
+settle "$window"
 # The frame: the client area grown by the frame's extents (left, right, top, bottom).
 set -- $(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= *//; s/,/ /g')
 [ $# -eq 4 ] || fail "openbox gave the window no frame extents"
@@ -84,7 +84,7 @@ stop
 "$program" "$(dirname "$screenshot")/no-such-file.gif" &
 viewer=$!
 wait_for 2
-sleep 0.5
+for id in $(titled); do settle "$id"; done
 main="" box=""
 for id in $(titled); do
   # The main window is the one with the menu bar: taller than the box's one line of text.
@@ -114,6 +114,7 @@ stop
 viewer=$!
 wait_for 1
 window=$(titled)
+settle "$window"
 width=$(field "$window" Width)
 height=$(field "$window" Height)
 [ "$width" -eq 312 ] || fail "window width $width, want 312"
