@@ -12,7 +12,7 @@ namespace app {
 int RunDecodeCommand(const std::string& input, const std::string& output, std::ostream& errors) {
   // The same start as Load GIF: a zeroed 256-entry palette that the file's tables overlay.
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   gif::GifReadResult read;
   if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, read)) {
     errors << "lumikett: cannot read '" << input << "' as a GIF file: " << gif::DescribeGifReadFailure(read) << "\n";

@@ -15,7 +15,7 @@ struct Input {
   std::string path;
   std::vector<std::uint8_t> file;    // the whole file
   gif::BitmapInfo info{};            // as our reader left it
-  std::vector<std::uint8_t> pixels;  // bottom-up, rows padded to the stride
+  gif::PixelArray pixels;  // bottom-up, rows padded to the stride
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int64_t stride = 0;

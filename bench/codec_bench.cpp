@@ -11,6 +11,7 @@
 //   encode/NAME/giflib         EGifPutLine of the same indices
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +34,7 @@ void CountPixels(benchmark::State& state, const Input& input) {
 
 void DecodeOurs(benchmark::State& state, const Input& input) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   for (auto _ : state) {
     platform::MemorySource source(input.file);
     if (!gif::ReadGifStream(source, gif::AsBytes(info), pixels)) state.SkipWithError("decode failed");
@@ -44,7 +45,7 @@ void DecodeOurs(benchmark::State& state, const Input& input) {
 
 void DecodeOursFromFile(benchmark::State& state, const Input& input) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   for (auto _ : state) {
     if (!gif::ReadGifFile(input.path, gif::AsBytes(info), pixels)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(pixels.data());
@@ -89,7 +90,7 @@ void EncodeOurs(benchmark::State& state, const Input& input) {
 }
 
 void EncodeGiflib(benchmark::State& state, const Input& input) {
-  std::vector<std::uint8_t> rows = input.pixels;
+  std::vector<std::uint8_t> rows(input.pixels.begin(), input.pixels.end());
   std::vector<std::uint8_t> out;
   for (auto _ : state) {
     out.clear();
@@ -103,7 +104,7 @@ void EncodeGiflib(benchmark::State& state, const Input& input) {
 // Each rival must see the picture ours sees, or the figures compare different work.
 bool AgreeOnPixels(const Input& input) {
   std::vector<std::uint8_t> pixels(input.pixels.size());
-  return testing_support::DecodeWithGiflibInto(input.file, pixels) && pixels == input.pixels &&
+  return testing_support::DecodeWithGiflibInto(input.file, pixels) && std::ranges::equal(pixels, input.pixels) &&
          bench::StbDecode(input.file) == input.pixel_count();
 }
 

@@ -24,7 +24,7 @@ std::uint64_t Digest(std::span<const std::uint8_t> bytes, std::uint64_t hash = 1
 
 void Report(const std::string& path) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   if (!gif::ReadGifFile(path, gif::AsBytes(info), pixels)) {
     std::printf("%s refused\n", path.c_str());
     return;

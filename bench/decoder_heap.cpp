@@ -15,7 +15,7 @@ int main() {
   int over = 0;
   for (const bench::Input& input : inputs) {
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
-    std::vector<std::uint8_t> pixels;
+    gif::PixelArray pixels;
     const std::size_t before = testing_support::HeapLive();
     testing_support::ResetHeapPeak();
     if (!gif::ReadGifFile(input.path, gif::AsBytes(info), pixels)) return 2;

@@ -58,7 +58,7 @@ void ReadGif(benchmark::State& state, const Input* input) {
   std::size_t pixels_returned = 0;
   for (auto _ : state) {
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
-    std::vector<std::uint8_t> pixels;
+    gif::PixelArray pixels;
     const auto start = std::chrono::steady_clock::now();
     gif::ReadGifFile(input->path, gif::AsBytes(info), pixels);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -21,12 +21,12 @@ bool MatchesIgnoringCase(const std::array<std::uint8_t, 3>& field, const char* e
 }  // namespace
 
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
-                 std::vector<std::uint8_t>& pixels) {
+                 platform::PixelArray& pixels) {
   GifReadResult ignored;
   return ReadGifFile(path, bitmapInfo, pixels, ignored);
 }
 
-bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels,
+bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
                  GifReadResult& result) {
   // One open does what a probe and a second open would: it fails for a missing file or no
   // access, creates nothing, and shares the file with readers only.
@@ -39,12 +39,12 @@ bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, st
 }
 
 bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
-                   std::vector<std::uint8_t>& pixels) {
+                   platform::PixelArray& pixels) {
   GifReadResult ignored;
   return ReadGifStream(file, bitmapInfo, pixels, ignored);
 }
 
-bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels,
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
                    GifReadResult& result) {
   result = {};
   const auto fail = [&result](GifReadFailure failure) {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "codec/gif_errors.h"
 #include "platform/byte_stream.h"
+#include "platform/pixel_array.h"
 
 namespace gif {
 
@@ -16,17 +16,17 @@ namespace gif {
 // after its data is read. False for a file that cannot be opened, is not a GIF, has no
 // image, or that the decoder refuses; what the palette holds then is not defined.
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
-                 std::vector<std::uint8_t>& pixels);
+                 platform::PixelArray& pixels);
 // The same, and `result` says why it failed or, after a true result, how far the data
 // filled the image (GifReadResult).
-bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels,
+bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
                  GifReadResult& result);
 
 // The same read from a stream already open at the file's first byte (the reader's work
 // once the file is open; tests, fuzzers and benchmarks feed it bytes from memory).
 bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
-                   std::vector<std::uint8_t>& pixels);
-bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels,
+                   platform::PixelArray& pixels);
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
                    GifReadResult& result);
 
 }  // namespace gif

@@ -1,16 +1,18 @@
 // The image buffer every codec call meets the rest of the program through: the platform's
-// bottom-up 8-bit bitmap record (platform/bitmap_info.h) and a separate pixel array, plus the
-// codec's own rules for it.
+// bottom-up 8-bit bitmap record (platform/bitmap_info.h) and a separate pixel array
+// (platform/pixel_array.h), plus the codec's own rules for them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "platform/bitmap_info.h"
+#include "platform/pixel_array.h"
 
 namespace gif {
 
-// The record is the platform's; the codec and its callers name it as part of the codec.
+// The record and the array are the platform's; the codec and its callers name them as part
+// of the codec.
 using platform::AsBytes;
 using platform::BitmapInfo;
 using platform::BitmapInfoHeader;
@@ -18,6 +20,7 @@ using platform::IsEightBitBottomUp;
 using platform::kBitmapInfoHeaderSize;
 using platform::kBitmapInfoSize;
 using platform::kPaletteEntries;
+using platform::PixelArray;
 using platform::ReadBitmapInfoHeader;
 using platform::RgbQuad;
 using platform::RowStride;

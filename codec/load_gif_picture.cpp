@@ -1,7 +1,6 @@
 #include "codec/load_gif_picture.h"
 
 #include <utility>
-#include <vector>
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
@@ -11,7 +10,7 @@ namespace gif {
 
 bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
   BitmapInfo info = EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  PixelArray pixels;
   if (!ReadGifFile(path, AsBytes(info), pixels)) return false;
 
   // The move below is in pixels whatever unit the container works in.

@@ -155,8 +155,9 @@ class CodeStreamDecoder {
   }
 
   // Zeroes what no string reached: the rest of the row decoding stopped in, the rows after it
-  // in walk order, and the bytes past the width in every row. An array that held another
-  // picture is then what a fresh one holds after the same strings. After Run.
+  // in walk order, and the bytes past the width in every row. Neither a fresh array nor one
+  // that held another picture is written before decoding, so this defines every byte the
+  // strings did not. After Run.
   void ClearUnreached(std::int64_t stride, std::int32_t height) {
     if (!rows_complete_) {
       std::memset(unreached_, 0, static_cast<std::size_t>(unreached_end_ - unreached_));
@@ -470,13 +471,13 @@ class CodeStreamDecoder {
 }  // namespace
 
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels) {
+                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels) {
   GifReadResult ignored;
   return DecodeGifImage(file, imageDescriptor, bitmapInfo, pixels, ignored);
 }
 
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels, GifReadResult& result) {
+                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels, GifReadResult& result) {
   result = {};
   const auto refuse = [&result](GifReadFailure failure) {
     result.failure = failure;
@@ -522,15 +523,14 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   SubBlocks blocks(file);
   std::unique_ptr<CodeStreamDecoder> decoder;
   const auto size = static_cast<std::size_t>(size_image);
-  // An array large enough is used as it is, and what no string reaches is zeroed after
-  // decoding; a fresh one comes zeroed.
-  const bool reused = pixels.capacity() >= size;
+  // Neither an array large enough, used as it is, nor a fresh one is written before
+  // decoding: the strings write what they reach and the rest is zeroed after.
   try {
     decoder = std::make_unique<CodeStreamDecoder>(blocks, MinCodeSize);
-    if (reused) {
+    if (pixels.capacity() >= size) {
       pixels.resize(size);
     } else {
-      std::vector<std::uint8_t> fresh;
+      PixelArray fresh;
       fresh.reserve(size);
       platform::PreferLargePages(fresh.data(), size);
       fresh.resize(size);
@@ -548,7 +548,7 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
     RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
     decoder->Run(pixels.data(), header.biWidth, walk);
     result.rows_complete = walk.rows_done();
-    if (reused) decoder->ClearUnreached(stride, header.biHeight);
+    decoder->ClearUnreached(stride, header.biHeight);
   }
   blocks.SkipRest();
   return true;

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "codec/gif_errors.h"
 #include "codec/gif_records.h"
 #include "platform/byte_stream.h"
+#include "platform/pixel_array.h"
 
 namespace gif {
 
@@ -16,17 +16,18 @@ namespace gif {
 //
 // bitmapInfo is the caller's header-and-palette record (biSize must be 40; the palette holds
 // the global colour table). The decoder fills the header, lays a local colour table over the
-// first palette entries, and replaces `pixels` with biSizeImage bytes of bottom-up rows.
+// first palette entries, and replaces `pixels` with biSizeImage bytes of bottom-up rows, every
+// one of them written (pixels no string reached and row padding are 0).
 // Damaged data decodes as far as it goes and still gives true. False only when the record is
 // unusable, the image cannot be held (over 1 GiB of pixels, or no memory), or the minimum
 // code size is above 11; then bitmapInfo and pixels are as they were.
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels);
+                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels);
 
 // The same, and `result` says why it refused (kUnusableRecord, kTooLarge, kCodeSizeTooLarge,
 // kOutOfMemory) or, after a true result, the image's size and how many of its rows the data
 // completed.
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, std::vector<std::uint8_t>& pixels, GifReadResult& result);
+                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels, GifReadResult& result);
 
 }  // namespace gif

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memset(&info, 0xA5, sizeof info);
   info.bmiHeader.biSize = 40;
   const gif::BitmapInfo before = info;
-  std::vector<std::uint8_t> pixels{1, 2, 3};
+  gif::PixelArray pixels{1, 2, 3};
 
   platform::MemorySource file({data, size});
   gif::GifImageDescriptor image{};
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (!ok) {
     if (std::memcmp(&info, &before, sizeof info) != 0) std::abort();
-    if (pixels != std::vector<std::uint8_t>{1, 2, 3}) std::abort();
+    if (pixels != gif::PixelArray{1, 2, 3}) std::abort();
     return 0;
   }
   if (file.position() > size + 1024) std::abort();

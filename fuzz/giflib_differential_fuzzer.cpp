@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!theirs.ok) std::abort();  // giflib reads every legal stream
 
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   platform::MemorySource source(file);
   if (!gif::ReadGifStream(source, gif::AsBytes(info), pixels)) std::abort();
   const std::size_t stride = static_cast<std::size_t>(gif::RowStride(width, 8));

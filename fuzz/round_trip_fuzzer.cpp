@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
   const std::size_t stride = static_cast<std::size_t>(gif::RowStride(width, 8));
-  std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height), 0);
+  gif::PixelArray pixels(stride * static_cast<std::size_t>(height), 0);
   std::size_t next = 0;
   for (std::int32_t row = 0; row < height; ++row) {
     for (std::int32_t column = 0; column < width; ++column) {
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, written, screen)) std::abort();
 
   gif::BitmapInfo decoded_info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> decoded;
+  gif::PixelArray decoded;
   platform::MemorySource source(sink.bytes());
   gif::GifImageDescriptor read{};
   if (!gif::DecodeGifImage(source, read, gif::AsBytes(decoded_info), decoded)) std::abort();

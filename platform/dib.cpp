@@ -124,7 +124,7 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
 }
 
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
-            std::vector<std::uint8_t>&& pixels) {
+            PixelArray&& pixels) {
   const std::optional<BitmapInfoHeader> header = DrawableHeader(bitmapInfo, pixels.size());
   if (!header) return 0;
   const int width = header->biWidth;
@@ -136,10 +136,10 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
   }
   // Rows a multiple of 4 bytes long, from an allocation aligned for any type, as QImage
   // needs them; the image frees them when its last copy goes.
-  auto* held = new std::vector<std::uint8_t>(std::move(pixels));
+  auto* held = new PixelArray(std::move(pixels));
   QImage image(
       held->data(), width, height, stride, QImage::Format_Indexed8,
-      [](void* rows) { delete static_cast<std::vector<std::uint8_t>*>(rows); }, held);
+      [](void* rows) { delete static_cast<PixelArray*>(rows); }, held);
   if (image.isNull()) {
     delete held;
     return 0;

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/picture.h"
 #include "platform/picture_box.h"
+#include "platform/pixel_array.h"
 
 namespace platform {
 
@@ -33,6 +33,6 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
 // it is holds a large picture once. Whatever the result, the buffer is no longer the
 // caller's.
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
-            std::vector<std::uint8_t>&& pixels);
+            PixelArray&& pixels);
 
 }  // namespace platform

@@ -28,7 +28,7 @@ TEST_P(Corpus, ReaderAgreesWithTheExpectedRow) {
   const ExpectedRow& row = GetParam();
   // As Load GIF starts: a zeroed 256-entry palette for the file's tables to overlay.
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   const bool ok = gif::ReadGifFile(testing_support::CorpusDir() + "/" + row.path, gif::AsBytes(info), pixels);
   ASSERT_EQ(ok, row.ok);
   if (!ok) return;

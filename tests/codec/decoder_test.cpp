@@ -20,7 +20,7 @@ Bytes Part(const Bytes& descriptor, const Bytes& data) {
 // A buffer the caller filled with recognisable bytes, to see what a call changed.
 struct CallerBuffers {
   gif::BitmapInfo info;
-  Bytes pixels{1, 2, 3};
+  gif::PixelArray pixels{1, 2, 3};
   CallerBuffers() {
     std::memset(&info, 0xA5, sizeof info);
     info.bmiHeader.biSize = 40;
@@ -59,7 +59,7 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
     EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, result)) << c.reason;
     EXPECT_EQ(result.failure, c.failure) << c.reason;
     EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
-    EXPECT_EQ(caller.pixels, (Bytes{1, 2, 3})) << c.reason;
+    EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3})) << c.reason;
   }
 }
 
@@ -201,7 +201,7 @@ TEST(Decoder, SmallestMinimumCodeSizesDecodeWithoutHarm) {
   // Code size 1: clear 2, end 3, 2-bit codes; root codes 0 and 1.
   const Decoded one = DecodeImagePart(Part(Descriptor(2, 1), RootCodeImageData({1, 0}, 1)));
   ASSERT_TRUE(one.ok);
-  EXPECT_EQ(Hex(one.picture.rows), Hex({1, 0}));
+  EXPECT_EQ(Hex(one.picture.rows), Hex(Bytes{1, 0}));
   // Code size 0: clear 1, end 2, 1-bit codes. Any bits at all must be safe. The last 50
   // streams are longer than the decoder loads at once (eight sub-blocks), so that what
   // follows the end of decoding has to be skipped.
@@ -248,7 +248,7 @@ TEST(Decoder, AReusedArrayEndsAsAFreshOne) {
     const Decoded fresh = DecodeImagePart(c.part);
     ASSERT_TRUE(fresh.ok) << c.reason;
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
-    Bytes pixels(fresh.pixels.size() + 100, 0xEE);
+    gif::PixelArray pixels(fresh.pixels.size() + 100, 0xEE);
     pixels.resize(fresh.pixels.size() / 3);  // another picture's bytes stay in the capacity
     platform::MemorySource source(c.part);
     gif::GifImageDescriptor image{};
@@ -259,7 +259,7 @@ TEST(Decoder, AReusedArrayEndsAsAFreshOne) {
 
 TEST(Decoder, ReusesThePixelArrayAndZeroesIt) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  Bytes pixels(64, 0xEE);
+  gif::PixelArray pixels(64, 0xEE);
   pixels.reserve(1000);
   const std::uint8_t* const address = pixels.data();
   const Bytes part = Part(Descriptor(3, 2), RootCodeImageData({1, 2}));
@@ -269,7 +269,7 @@ TEST(Decoder, ReusesThePixelArrayAndZeroesIt) {
   // The same block, not a fresh one: a Load into a large enough array allocates nothing.
   EXPECT_EQ(pixels.data(), address);
   EXPECT_EQ(pixels.capacity(), 1000u);
-  EXPECT_EQ(Hex(pixels), Hex({0, 0, 0, 0, 1, 2, 0, 0}));
+  EXPECT_EQ(Hex(pixels), Hex(Bytes{0, 0, 0, 0, 1, 2, 0, 0}));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
     if (c.want_table) {
       const gif::RgbQuad& one = picture.info.bmiColors[1];
       EXPECT_EQ(Hex(Bytes(out.begin() + 9, out.begin() + 15)),
-                Hex({picture.info.bmiColors[0].rgbRed, picture.info.bmiColors[0].rgbGreen,
+                Hex(Bytes{picture.info.bmiColors[0].rgbRed, picture.info.bmiColors[0].rgbGreen,
                      picture.info.bmiColors[0].rgbBlue, one.rgbRed, one.rgbGreen, one.rgbBlue}));
       EXPECT_EQ(Bytes(out.begin() + 15, out.begin() + 9 + 768), Bytes(762, 0)) << c.reason;
     }
@@ -143,7 +143,7 @@ TEST(Encoder, PicturesWithoutPixelsGetAClearAndAnEndCode) {
     gif::GifImageDescriptor image{};
     ASSERT_TRUE(Encode(picture, sink, image, 0xF7, Bytes{}));
     const Bytes data(sink.bytes().begin() + 9, sink.bytes().end());
-    EXPECT_EQ(Hex(data), Hex({0x08, 0x03, 0x00, 0x03, 0x02, 0x00})) << width << "x" << height;
+    EXPECT_EQ(Hex(data), Hex(Bytes{0x08, 0x03, 0x00, 0x03, 0x02, 0x00})) << width << "x" << height;
   }
 }
 

@@ -110,7 +110,7 @@ TEST(Reader, RefusesFilesWithoutAnImageAndSaysWhy) {
 TEST(Reader, ARecordWithoutRoomForTheGlobalTableIsRefused) {
   const Bytes file = File("GIF89a", 0x83, 16, kImage);
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  Bytes pixels;
+  gif::PixelArray pixels;
   platform::MemorySource source(file);
   gif::GifReadResult result;
   EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info).first(40 + 60), pixels, result));
@@ -127,7 +127,7 @@ TEST(Reader, TakesTheFirstOfSeveralImagesAndReadsNothingAfterIt) {
   const Decoded decoded = ReadGifBytes(File("GIF89a", 0x80, 2, blocks));
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.picture.width, 2);
-  EXPECT_EQ(Hex(decoded.picture.rows), Hex({1, 2}));
+  EXPECT_EQ(Hex(decoded.picture.rows), Hex(Bytes{1, 2}));
   EXPECT_EQ(decoded.consumed, first_end);
 }
 

@@ -53,7 +53,7 @@ TEST(StreamWriter, WritesTheFramingAroundOneImage) {
   for (int i = 0; i < 256; ++i) {
     const gif::RgbQuad& entry = buffer.info.bmiColors[i];
     ASSERT_EQ(Hex(Bytes(file.begin() + 13 + 3 * i, file.begin() + 16 + 3 * i)),
-              Hex({entry.rgbRed, entry.rgbGreen, entry.rgbBlue}))
+              Hex(Bytes{entry.rgbRed, entry.rgbGreen, entry.rgbBlue}))
         << "colour " << i << ", red green blue";
   }
   EXPECT_EQ(file[781], 0x2C);
@@ -86,7 +86,7 @@ TEST(StreamWriter, WritesTheFramingAroundOneImage) {
   for (int i = 0; i < 256; ++i) {
     const gif::RgbQuad& got = decoded.info.bmiColors[i];
     const gif::RgbQuad& want = buffer.info.bmiColors[i];
-    ASSERT_EQ(Hex({got.rgbRed, got.rgbGreen, got.rgbBlue}), Hex({want.rgbRed, want.rgbGreen, want.rgbBlue})) << i;
+    ASSERT_EQ(Hex(Bytes{got.rgbRed, got.rgbGreen, got.rgbBlue}), Hex(Bytes{want.rgbRed, want.rgbGreen, want.rgbBlue})) << i;
   }
 }
 

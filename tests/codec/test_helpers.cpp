@@ -93,7 +93,7 @@ Indices RandomIndices(int width, int height, unsigned seed, int values) {
   return picture;
 }
 
-std::string Hex(const Bytes& bytes) {
+std::string Hex(std::span<const std::uint8_t> bytes) {
   std::string text;
   for (std::uint8_t byte : bytes) {
     char two[4];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct Decoded {
   bool ok = false;
   gif::GifReadResult result;  // why it failed, or how many rows the data completed
   gif::BitmapInfo info{};
-  Bytes pixels;            // as the decoder left them, bottom-up and padded
+  gif::PixelArray pixels;  // as the decoder left them, bottom-up and padded
   Indices picture;         // the same, top-down without padding
   std::size_t consumed = 0;  // bytes the decoder read from the image part
 };
@@ -49,6 +50,6 @@ Bytes RootCodeImageData(const std::vector<int>& roots, int min_code_size = 8, bo
 Indices MakePicture(int width, int height, const std::vector<std::uint8_t>& rows);
 // Every pixel drawn at random from 0..values-1, the same for the same seed.
 Indices RandomIndices(int width, int height, unsigned seed, int values = 256);
-std::string Hex(const Bytes& bytes);
+std::string Hex(std::span<const std::uint8_t> bytes);
 
 }  // namespace codec_tests

@@ -16,7 +16,7 @@ namespace hostile {
 
 Read ReadPath(const std::string& path) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   Read read;
   read.ok = gif::ReadGifFile(path, gif::AsBytes(info), pixels);
   if (read.ok) read.width = info.bmiHeader.biWidth;

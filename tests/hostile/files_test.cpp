@@ -214,7 +214,7 @@ TEST(HostileLocks, AWriterWaitsWhileTheReaderHasTheFileOpen) {
     writer_got_in_early = writer.Receive(byte, 200);
   });
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   EXPECT_TRUE(gif::ReadGifStream(source, gif::AsBytes(info), pixels));
   EXPECT_FALSE(writer_got_in_early);
   file.Close();
@@ -348,7 +348,7 @@ TEST(HostileFiles, AFileThatChangesUnderTheReaderStillGetsAnAnswer) {
     // After the first read, which has filled the reader's buffer from the file as it was.
     HookedSource source(file, 1, c.change);
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
-    std::vector<std::uint8_t> pixels;
+    gif::PixelArray pixels;
     // The descriptor lies in the first buffer, so the picture keeps its size; the data
     // decodes as far as it goes.
     EXPECT_TRUE(gif::ReadGifStream(source, gif::AsBytes(info), pixels)) << c.reason;

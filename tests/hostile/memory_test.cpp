@@ -39,7 +39,7 @@ struct Measured {
 
 Measured MeasureRead(const std::string& path) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   const std::size_t before = HeapLive();
   ResetHeapPeak();
   Measured m;
@@ -107,7 +107,7 @@ TEST(HostileMemory, AnImpossibleSizeIsRefusedBeforeTheDataIsRead) {
   Bytes huge = file;
   huge[13 + 5] = huge[13 + 6] = huge[13 + 7] = huge[13 + 8] = 0xFF;  // Width and Height
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  std::vector<std::uint8_t> pixels;
+  gif::PixelArray pixels;
   platform::MemorySource source(huge);
   const std::size_t before = HeapLive();
   ResetHeapPeak();

@@ -250,7 +250,7 @@ TEST(LoadGifPicture, TheBoxTakesTheDecodedRowsOver) {
     for (int i = 0; i < 256; ++i) {
       info.bmiColors[i] = {static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i), 0};
     }
-    std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride * height));
+    gif::PixelArray rows(static_cast<std::size_t>(stride * height), 0);
     for (int y = 0; y < height; ++y) {  // bottom-up: picture row y is memory row height - 1 - y
       for (int x = 0; x < width; ++x) {
         rows[static_cast<std::size_t>((height - 1 - y) * stride + x)] = static_cast<std::uint8_t>(x * 16 + y);
@@ -336,7 +336,7 @@ TEST(LoadGifPicture, CorpusFilesSaveWithoutLoss) {
     ASSERT_TRUE(gif::LoadGifPicture(testing_support::CorpusDir() + "/" + row.path, view.data));
     ASSERT_TRUE(gif::WriteGifFile(view.data.Image(), folder.File("saved.gif")));
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
-    std::vector<std::uint8_t> pixels;
+    gif::PixelArray pixels;
     ASSERT_TRUE(gif::ReadGifFile(folder.File("saved.gif"), gif::AsBytes(info), pixels));
     EXPECT_EQ(testing_support::Sha256Hex(testing_support::TopDownRows(info, pixels)), row.index_sha256);
     EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row.palette_sha256);

@@ -69,7 +69,7 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-std::vector<std::uint8_t> TopDownRows(const gif::BitmapInfo& info, const std::vector<std::uint8_t>& pixels) {
+std::vector<std::uint8_t> TopDownRows(const gif::BitmapInfo& info, std::span<const std::uint8_t> pixels) {
   const std::int64_t width = info.bmiHeader.biWidth;
   const std::int64_t height = info.bmiHeader.biHeight;
   const std::int64_t stride = gif::RowStride(width, 8);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ bool FileExists(const std::string& path);
 std::vector<std::string> FolderEntries(const std::string& folder);
 
 // The picture rows of an image buffer, top row first, without padding.
-std::vector<std::uint8_t> TopDownRows(const gif::BitmapInfo& info, const std::vector<std::uint8_t>& pixels);
+std::vector<std::uint8_t> TopDownRows(const gif::BitmapInfo& info, std::span<const std::uint8_t> pixels);
 // The palette as 256 RGB triples.
 std::vector<std::uint8_t> PaletteRgb(const gif::BitmapInfo& info);
 
