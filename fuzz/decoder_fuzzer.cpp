@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (h.biXPelsPerMeter != before.bmiHeader.biXPelsPerMeter || h.biClrUsed != before.bmiHeader.biClrUsed) {
     std::abort();
   }
-  // Row padding stays 0.
+  // Row padding is 0, though nothing zeroed the array before decoding.
   for (std::int64_t row = 0; row < h.biHeight; ++row) {
     for (std::int64_t column = h.biWidth; column < stride; ++column) {
       if (pixels[static_cast<std::size_t>(row * stride + column)] != 0) std::abort();
