@@ -26,6 +26,7 @@ using testing_support::ExtensionChain;
 using testing_support::HeapLive;
 using testing_support::HeapPeak;
 using testing_support::ResetHeapPeak;
+using testing_support::SetHeapLimit;
 using testing_support::SkippedSubBlocks;
 
 constexpr std::size_t kWorkingSet = 64 * 1024;
@@ -114,6 +115,31 @@ TEST(HostileMemory, AnImpossibleSizeIsRefusedBeforeTheDataIsRead) {
   EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels));
   EXPECT_LE(HeapPeak() - before, kWorkingSet);
   EXPECT_EQ(source.position(), 13u + 1 + 9) << "header, screen, separator and descriptor";
+}
+
+TEST(HostileMemory, APictureTheHeapCannotHoldIsRefusedAndTheOldPixelsStay) {
+  const Bytes file = DeclaredSizeTinyStream(8192, 8192);  // 64 MiB of pixels
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  gif::PixelArray pixels(3, 7);
+  const std::uint8_t* const old_data = pixels.data();
+  gif::GifReadResult result;
+  {
+    struct LiftOnExit {
+      ~LiftOnExit() { SetHeapLimit(SIZE_MAX); }
+    } lift;
+    SetHeapLimit(HeapLive() + 16 * kMiB);
+    platform::MemorySource source(file);
+    EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels, result));
+  }
+  EXPECT_EQ(result.failure, gif::GifReadFailure::kOutOfMemory);
+  EXPECT_EQ(gif::DescribeGifReadFailure(result), "not enough memory for its image");
+  EXPECT_EQ(pixels.data(), old_data);
+  EXPECT_EQ(pixels, gif::PixelArray(3, 7));
+
+  // With the heap free again the same bytes read: only the memory was missing.
+  platform::MemorySource again(file);
+  EXPECT_TRUE(gif::ReadGifStream(again, gif::AsBytes(info), pixels));
+  EXPECT_EQ(pixels.size(), 64 * kMiB);
 }
 
 }  // namespace

@@ -9,12 +9,14 @@ namespace {
 
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
+std::atomic<std::size_t> limit{SIZE_MAX};
 
 // Each block carries its size in front, so delete knows what it gives back. The header is
 // as large as the alignment the block needs.
 void* Allocate(std::size_t size, std::size_t alignment) {
   const std::size_t header = alignment < alignof(std::max_align_t) ? alignof(std::max_align_t) : alignment;
   if (size > SIZE_MAX - header) return nullptr;
+  if (size > limit.load() || live.load() > limit.load() - size) return nullptr;
   void* raw = alignment <= alignof(std::max_align_t) ? std::malloc(header + size)
                                                      : std::aligned_alloc(alignment, (header + size + alignment - 1) / alignment * alignment);
   if (raw == nullptr) return nullptr;
@@ -47,6 +49,7 @@ constexpr std::size_t kPlain = alignof(std::max_align_t);
 void ResetHeapPeak() { peak.store(live.load()); }
 std::size_t HeapLive() { return live.load(); }
 std::size_t HeapPeak() { return peak.load(); }
+void SetHeapLimit(std::size_t bytes) { limit.store(bytes); }
 
 }  // namespace testing_support
 

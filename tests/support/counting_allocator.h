@@ -14,4 +14,8 @@ void ResetHeapPeak();
 std::size_t HeapLive();
 std::size_t HeapPeak();
 
+// From now on an allocation that would take the live bytes above `bytes` fails as a full
+// heap does (bad_alloc, or null for the nothrow forms); SIZE_MAX lifts the limit.
+void SetHeapLimit(std::size_t bytes);
+
 }  // namespace testing_support
