@@ -1,7 +1,6 @@
 #include "codec/gif_writer.h"
 
 #include <new>
-#include <vector>
 
 #include "codec/gif_records.h"
 #include "codec/gif_stream_writer.h"
@@ -36,7 +35,8 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
   BitmapInfo info = EightBitBitmapInfo(width, height);  // at most 65536 * 65535 bytes: fits
   const std::size_t size_image = info.bmiHeader.biSizeImage;
-  std::vector<std::uint8_t> pixels;
+  // Not zeroed first: rendering writes every byte, padding included.
+  PixelArray pixels;
   try {
     pixels.resize(size_image);
   } catch (const std::bad_alloc&) {
