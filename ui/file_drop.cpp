@@ -33,14 +33,15 @@ std::optional<QByteArray> LocalPath(QByteArray uri) {
 }
 
 // Copy, never Move: a file manager that is told the file was moved deletes it.
-bool TakeAsCopy(QDropEvent* event) {
-  if (!FirstLocalFile(*event->mimeData())) return false;
+bool AcceptAsCopy(QDropEvent* event) {
   const Qt::DropActions offered = event->possibleActions();
   if (!(offered & (Qt::CopyAction | Qt::LinkAction))) return false;
   event->setDropAction(offered & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
   event->accept();
   return true;
 }
+
+bool TakeAsCopy(QDropEvent* event) { return FirstLocalFile(*event->mimeData()) && AcceptAsCopy(event); }
 
 }  // namespace
 
@@ -67,7 +68,7 @@ void FrmMain::dragMoveEvent(QDragMoveEvent* event) {
 
 void FrmMain::dropEvent(QDropEvent* event) {
   const std::optional<QByteArray> path = FirstLocalFile(*event->mimeData());
-  if (!path || !TakeAsCopy(event)) {
+  if (!path || !AcceptAsCopy(event)) {
     event->ignore();
     return;
   }
