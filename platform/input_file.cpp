@@ -20,8 +20,9 @@ int OpenRegularFile(const std::string& path, struct stat& opened, int& error) {
     error = errno;
     return -1;
   }
-  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-    error = S_ISDIR(opened.st_mode) ? EISDIR : kNotARegularFile;
+  const bool examined = ::fstat(fd, &opened) == 0;
+  if (!examined || !S_ISREG(opened.st_mode)) {
+    error = !examined ? errno : S_ISDIR(opened.st_mode) ? EISDIR : kNotARegularFile;
     ::close(fd);
     return -1;
   }
