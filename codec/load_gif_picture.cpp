@@ -9,9 +9,14 @@
 namespace gif {
 
 bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
+  GifReadResult ignored;
+  return LoadGifPicture(path, pictureBox, ignored);
+}
+
+bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, GifReadResult& result) {
   BitmapInfo info = EmptyBitmapInfo();
   PixelArray pixels;
-  if (!ReadGifFile(path, AsBytes(info), pixels)) return false;
+  if (!ReadGifFile(path, AsBytes(info), pixels, result)) return false;
 
   // The move below is in pixels whatever unit the container works in.
   platform::PictureContainer* container = pictureBox.Container();
@@ -40,6 +45,7 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
   if (container != nullptr) container->SetScaleMode(saved_unit);
   if (!drawn) {
     pictureBox.SetAutoRedraw(saved_auto_redraw);
+    result.failure = GifReadFailure::kOutOfMemory;
     return false;
   }
   pictureBox.Refresh();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codec/gif_errors.h"
 #include "platform/picture_box.h"
 
 namespace gif {
@@ -11,5 +12,8 @@ namespace gif {
 // style and container unit, and has AutoRedraw on afterwards. False when the file cannot be
 // read; then nothing of the box or its container has changed.
 bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox);
+// The same, and `result` says why it failed (a box that cannot hold the picture is
+// kOutOfMemory) or, after a true result, how far the data filled the image.
+bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, GifReadResult& result);
 
 }  // namespace gif
