@@ -1,6 +1,7 @@
-// Why reading or saving a GIF failed, for the command line's one line. The procedures keep
-// their true/false results; these records travel beside them for the callers that need to
-// say why. The window shows texts of its own and never these.
+// Why reading or saving a GIF failed, for the command line's one line and the window's
+// boxes. The procedures keep their true/false results; these records travel beside them for
+// the callers that need to say why. The lines below are the command line's English; the
+// window says the same reasons in Chinese, from its own table (ui/failure_reasons.cpp).
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "platform/picture_box_widget.h"
 #include "platform/picture_loader.h"
 #include "ui/about_box.h"
+#include "ui/failure_reasons.h"
 #include "ui/file_names.h"
 #include "ui/frm_main.h"
 #include "ui/message_box.h"
@@ -25,7 +26,8 @@ namespace {
 
 // A codec call under the wait pointer, timed from the moment the pointer is set (before the
 // path or the picture is fetched) to its result, then its outcome: the success text with the
-// seconds taken, or the failure text. The pointer is back before the message can show.
+// seconds taken, or the failure text, to which the caller adds why. The pointer is back
+// before the message can show.
 template <typename Call>
 CommandOutcome RunTimed(const QString& success, const QString& failure, Call call) {
   WaitPointer wait;
@@ -58,15 +60,12 @@ std::string AbsolutePath(const std::string& path) {
   return ::getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" + path : path;
 }
 
-// Open's error box text where the file could not even be opened for Qt's reader.
+// Open's error box text: Qt's own words where the reader got the file (its translations make
+// them Chinese, "不支持的图像格式" for a file that is no picture) and for a missing one
+// ("文件未找到"); the window's where the file could not even be opened.
 QString OpenFailureText(const platform::PictureLoadError& error) {
-  switch (error.file_error) {
-    case EWOULDBLOCK: return QStringLiteral("文件正被另一个程序使用。");
-    case platform::kNotARegularFile: return QStringLiteral("不是普通文件。");
-    case EISDIR: return QStringLiteral("这是一个文件夹。");
-    case EACCES: return QStringLiteral("拒绝访问。");
-    default: return QString::fromStdString(error.description);
-  }
+  if (error.file_error == 0 || error.file_error == ENOENT) return QString::fromStdString(error.description);
+  return OpenFailureReason(error.file_error);
 }
 
 // The desktop's Quit key. Only themes with X11 key bindings name one (Ctrl+Q); the bare
@@ -123,7 +122,7 @@ std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   platform::PictureLoadError error;
   bool shown = platform::LoadPicture(path, picture, error);
   if (shown && !PicData->SetPicture(picture)) {
-    error = {0, "内存不足"};  // the box could not hold the picture
+    error = {0, OpenOutOfMemoryReason().toStdString()};  // the box could not hold the picture
     shown = false;
   }
   wait.Restore();
@@ -142,9 +141,15 @@ void FrmMain::mnuLoad_Click() {
 }
 
 CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
-  const CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
-    return gif::LoadGifPicture(path, *PicData);
+  gif::GifReadResult read;
+  CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
+    return gif::LoadGifPicture(path, *PicData, read);
   });
+  if (!outcome.done) {
+    outcome.message.detail = ReadFailureReason(read);
+  } else if (const QString note = EarlyEndNote(read); !note.isEmpty()) {
+    outcome.message.text += u'\n' + note;  // shown as far as the data went, as decode warns
+  }
   // Before the message: while it shows, the view shows what it speaks of, the new picture
   // at the origin and the bars fitted to it.
   PicData->Move(0, 0);
@@ -154,9 +159,16 @@ CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
 
 void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
-  Tell(RunTimed(QStringLiteral("保存成功！"), QStringLiteral("保存失败！"), [&] {
-         return gif::WriteGifFile(PicData->Image(), FileSystemPath(CDlgSave.FileName()));
-       }).message);
+  gif::GifWriteError error;
+  bool empty = false;
+  CommandOutcome outcome = RunTimed(QStringLiteral("保存成功！"), QStringLiteral("保存失败！"), [&] {
+    const platform::Picture picture = PicData->Image();
+    // The writer cannot tell an empty view from a picture it failed to render; the user can.
+    empty = picture.width() == 0 || picture.height() == 0;
+    return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), error);
+  });
+  if (!outcome.done) outcome.message.detail = empty ? NothingToSaveReason() : WriteFailureReason(error);
+  Tell(outcome.message);
 }
 
 void FrmMain::mnuQuit_Click() { close(); }

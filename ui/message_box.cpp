@@ -27,6 +27,8 @@ void ShowMessage(QWidget* owner, const Message& message) {
                   message.title, message.text, QMessageBox::Ok, owner);
   // Plain text always: the Open error shows the loader's description, which is not markup.
   box.setTextFormat(Qt::PlainText);
+  // Before the title's floor: both go into the box's layout, the floor as its last row.
+  if (!message.detail.isEmpty()) box.setInformativeText(message.detail);
   KeepTitleWhole(box);
   box.exec();
 }

@@ -15,6 +15,7 @@ struct Message {
   QString text;
   MessageIcon icon = MessageIcon::Information;
   QString title = QStringLiteral("Lumikett");
+  QString detail{};  // the box's informative text, below the text: why a command failed
 };
 
 // Shows the box modal to `owner`, centred over it, and returns once OK is pressed.

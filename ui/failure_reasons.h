@@ -1,0 +1,26 @@
+// Why a command failed, as the window's boxes say it: the reader's and the writer's reasons
+// (codec/gif_errors.h) and the file errors beneath them, in Chinese. Every text stands in
+// one table in failure_reasons.cpp, the one place a translation would change.
+#pragma once
+
+#include <QString>
+
+#include "codec/gif_errors.h"
+
+namespace ui {
+
+// Load GIF's failure box: why the file could not be shown.
+QString ReadFailureReason(const gif::GifReadResult& result);
+// Save GIF's failure box: why the file could not be saved.
+QString WriteFailureReason(const gif::GifWriteError& error);
+// Save GIF's failure box when the view held no picture to save.
+QString NothingToSaveReason();
+// Open's box for a file that could not even be opened for Qt's reader (an InputFile error).
+QString OpenFailureReason(int file_error);
+// Open's box for a picture the view has no memory to hold.
+QString OpenOutOfMemoryReason();
+// Load GIF's success box, for a GIF whose data ended before its last pixel: one line that
+// says so, with the rows complete. Empty when every row is.
+QString EarlyEndNote(const gif::GifReadResult& result);
+
+}  // namespace ui
