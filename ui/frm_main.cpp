@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
@@ -70,7 +71,8 @@ FrmMain::FrmMain(QWidget* parent)
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setRange(0, 0);
   }
-  // The wheel anywhere over the view scrolls it, whichever part is under the pointer.
+  // The wheel anywhere over the view scrolls it, whichever part is under the pointer; the
+  // picture's own parts also take the mouse for dragging it.
   for (QWidget* part : {static_cast<QWidget*>(PicClip), PicClip->ClientArea(),
                         static_cast<QWidget*>(PicData), PicData->ClientArea(),
                         static_cast<QWidget*>(VSol), static_cast<QWidget*>(HSol)}) {
@@ -126,6 +128,7 @@ void FrmMain::FrmMain_Resize() {
   };
   fit(HSol, PicData->ScaleWidth(), PicClip->ScaleWidth());
   fit(VSol, PicData->ScaleHeight(), PicClip->ScaleHeight());
+  ShowDragPointer();
 }
 
 void FrmMain::FitToPicture() {
@@ -223,6 +226,52 @@ bool FrmMain::Wheel(QWheelEvent* event, QScrollBar* onBar) {
   return true;
 }
 
+bool FrmMain::CanDrag() const { return HSol->isEnabled() || VSol->isEnabled(); }
+
+bool FrmMain::DragPicture(QMouseEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // the second press of a quick pair
+      if (event->button() != Qt::LeftButton || !CanDrag()) return false;
+      dragFrom_ = event->globalPosition();
+      barsAtDragStart_ = QPoint(HSol->value(), VSol->value());
+      break;
+    case QEvent::MouseMove: {
+      if (!dragFrom_) return false;
+      // A release we never saw (the button let go over a box that took the pointer).
+      if (!(event->buttons() & Qt::LeftButton)) {
+        dragFrom_.reset();
+        break;
+      }
+      // The pointer moves in logical pixels, the bars count device pixels. The picture goes
+      // with the pointer, so each bar goes the other way; setValue keeps it in its range,
+      // and valueChanged moves the picture as the bar's own thumb would.
+      const QPointF moved = (event->globalPosition() - *dragFrom_) * devicePixelRatioF();
+      if (HSol->isEnabled()) HSol->setValue(barsAtDragStart_.x() - static_cast<int>(std::lround(moved.x())));
+      if (VSol->isEnabled()) VSol->setValue(barsAtDragStart_.y() - static_cast<int>(std::lround(moved.y())));
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (event->button() != Qt::LeftButton || !dragFrom_) return false;
+      dragFrom_.reset();
+      break;
+    default: return false;
+  }
+  ShowDragPointer();
+  event->accept();
+  return true;
+}
+
+void FrmMain::ShowDragPointer() {
+  if (dragFrom_) {
+    PicData->setCursor(Qt::ClosedHandCursor);
+  } else if (CanDrag()) {
+    PicData->setCursor(Qt::OpenHandCursor);
+  } else {
+    PicData->unsetCursor();  // the view's arrow
+  }
+}
+
 void FrmMain::wheelEvent(QWheelEvent* event) {
   if (!Wheel(event, nullptr)) QMainWindow::wheelEvent(event);
 }
@@ -233,6 +282,10 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == static_cast<QObject*>(windowHandle()) && event->type() == QEvent::Expose) {
     // Queued: the window system finishes placing the window before a box is centred on it.
     if (IsOnScreen()) QMetaObject::invokeMethod(this, &FrmMain::CameOnScreen, Qt::QueuedConnection);
+  } else if ((watched == PicData || watched == PicData->ClientArea()) &&
+             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+              event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
+    return DragPicture(static_cast<QMouseEvent*>(event));
   } else if (event->type() == QEvent::Wheel && watched != clientArea_) {
     // Over a bar the wheel moves that bar, by the view's step rather than the bar's own
     // one pixel per line.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointF>
 
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "ui/message_box.h"
 
 class QAction;
+class QMouseEvent;
 class QScrollBar;
 
 namespace platform {
@@ -70,6 +73,12 @@ class FrmMain final : public QMainWindow {
   // What an arrow key or one line of the wheel scrolls, in the bars' device pixels.
   int LineStep() const;
   bool Wheel(QWheelEvent* event, QScrollBar* onBar);
+  // Drag to scroll: the left button on a picture larger than the view moves it with the
+  // pointer, through the bars, as far as their ranges go.
+  bool CanDrag() const;
+  bool DragPicture(QMouseEvent* event);
+  // An open hand over a picture that can be dragged, a closed one while it is, else the arrow.
+  void ShowDragPointer();
 
   void mnuOpen_Click();
   void mnuLoad_Click();
@@ -101,6 +110,8 @@ class FrmMain final : public QMainWindow {
   CommonDialog CDlgOpen;
   CommonDialog CDlgSave;  // shared by Load GIF and Save GIF, so they offer each other's file
   std::vector<Message> waiting_;  // boxes for when the window is on screen
+  std::optional<QPointF> dragFrom_;  // where the drag began, in global logical pixels
+  QPoint barsAtDragStart_;           // HSol's and VSol's positions then
   bool watchingExposure_ = false;
   bool keepOnScreen_ = false;
 };
