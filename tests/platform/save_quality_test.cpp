@@ -31,8 +31,10 @@ TEST(SaveQuality, PhotographsKeepTheirColoursClosely) {
     const char* name;
     double floor_db;
   };
+  // Just under what Save GIF measured: 38.391, 40.283 and 40.748 dB (the quantiser's own
+  // figures; the box cuts without the Lloyd passes give 37.873, 39.873 and 40.265).
   // ImageMagick 6 reaches 36.8, 38.7 and 39.2 dB on these; Qt's own fixed cube about 23.
-  const Case cases[] = {{"astronaut.png", 37.5}, {"coffee.png", 39.5}, {"chelsea.png", 40.0}};
+  const Case cases[] = {{"astronaut.png", 38.35}, {"coffee.png", 40.24}, {"chelsea.png", 40.70}};
   testing_support::TemporaryFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

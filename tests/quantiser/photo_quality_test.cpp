@@ -11,11 +11,14 @@ TEST(PhotoQuality, SamplePhotosReachTheirFloor) {
     const char* photo;
     double floor_db;
   };
-  // ImageMagick 6 without dithering reaches 36.8, 38.7 and 39.2 dB on these.
+  // Each floor lies just under what the quantiser measured (the same on any thread count):
+  // 38.391, 40.283 and 40.748 dB. The box cuts alone reach 37.873, 39.873 and 40.265, one
+  // Lloyd pass 38.101, 40.050 and 40.468, so losing the passes, or most of them, fails.
+  // ImageMagick 6 without dithering reaches 36.8, 38.7 and 39.2 dB.
   const Case cases[] = {
-      {"astronaut.png", 37.5},
-      {"coffee.png", 39.5},
-      {"chelsea.png", 40.0},
+      {"astronaut.png", 38.35},
+      {"coffee.png", 40.24},
+      {"chelsea.png", 40.70},
   };
   for (const Case& c : cases) {
     std::string error;
