@@ -11,8 +11,10 @@
 #include "codec/image_buffer.h"
 #include "platform/byte_stream.h"
 #include "platform/qt_picture.h"
+#include "tests/codec/code_stream_model.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/sample_photos.h"
 
 namespace platform_tests {
 namespace {
@@ -53,6 +55,27 @@ TEST(GifWriter, WritesTheStreamOfTheRenderedPicture) {
   const GiflibImage decoded = DecodeFileWithGiflib(path);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(Colours(decoded), Colours(picture));
+}
+
+TEST(GifWriter, APhotographIsWrittenAsTheModelsCodeStream) {
+  // A real photograph through Save GIF's whole path, its indices as giflib reads them back:
+  // the code stream must be the one the model of the dictionary gives for them.
+  std::string missing;
+  const std::string source = testing_support::SamplePhotoPath("chelsea.png", missing);
+  ASSERT_EQ(missing, "");
+  TemporaryFolder folder;
+  ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(QImage(QString::fromStdString(source))), folder.File("p.gif")));
+  const Bytes file = ReadFileBytes(folder.File("p.gif"));
+  const GiflibImage decoded = testing_support::DecodeWithGiflib(file);
+  ASSERT_TRUE(decoded.ok);
+  // Header, screen descriptor, the 256-entry table and the image separator come first; the
+  // trailer last.
+  constexpr std::size_t kImagePartAt = 6 + 7 + 768 + 1;
+  ASSERT_GT(file.size(), kImagePartAt + 1);
+  ASSERT_EQ(file[kImagePartAt - 1], 0x2C);
+  const Bytes image_part(file.begin() + kImagePartAt, file.end() - 1);
+  const testing_support::Indices indices{decoded.width, decoded.height, decoded.indices};
+  EXPECT_EQ(codec_tests::CodeStreamDifference(image_part, codec_tests::ModelCodeStream(indices)), "");
 }
 
 TEST(GifWriter, EveryDepthSavesWithoutLossWithinTwoHundredFiftySixColours) {
