@@ -68,9 +68,10 @@ bool ReadFirstBytes(const std::string& path, std::span<std::uint8_t> out);
 // world-writable folder is never followed). The bytes go to an unnamed file in the target's
 // folder (or, where the file system cannot make one, a hidden temporary name that a signal
 // or the next save removes), locked like any existing file at the path so that readers wait.
-// From the start it has the old file's owner, permission bits and extended attributes;
-// Commit syncs it and puts it in place with one rename or link. Without a successful Commit
-// the path is exactly as it was.
+// From the start it has the old file's owner, permission bits and extended attributes; the
+// set-ID bits, which a write clears, are set again after the last one. Commit syncs it and
+// puts it in place with one rename or link. Without a successful Commit the path is exactly
+// as it was.
 class OutputFile final : public ByteSink {
  public:
   OutputFile() = default;
@@ -98,6 +99,7 @@ class OutputFile final : public ByteSink {
   bool CreateUnnamed();
   bool CreateNamed();
   bool CopyOldFileTraits();
+  bool RestoreSetIdBits();
   bool LinkIntoPlace();
 
   int fd_ = -1;
@@ -107,6 +109,7 @@ class OutputFile final : public ByteSink {
   int temporary_slot_ = -1;  // the named temporary's entry in the signal-time removal list
   bool failed_ = false;
   bool replaces_ = false;  // a file is at the target name
+  unsigned kept_mode_ = 0;  // the old file's mode bits (07777), set again after the last write
   std::string name_;            // the target's name in its folder
   std::string temporary_name_;  // empty for an unnamed file
   std::size_t used_ = 0;

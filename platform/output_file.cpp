@@ -49,6 +49,7 @@ bool OutputFile::Create(const std::string& path) {
   error_ = 0;
   used_ = 0;
   replaces_ = false;
+  kept_mode_ = 0;
   if (Prepare(path)) return true;
   Abandon();  // keeps error_
   return false;
@@ -134,8 +135,17 @@ bool OutputFile::CopyOldFileTraits() {
   if (target_fd_ >= 0) {
     if (const int error = CopyExtendedAttributes(target_fd_, fd_); error != 0) return Fail(error);
   }
-  if (::fchmod(fd_, existing.st_mode & 07777) != 0) return Fail(errno);
+  kept_mode_ = existing.st_mode & 07777;
+  if (::fchmod(fd_, kept_mode_) != 0) return Fail(errno);
   return true;
+}
+
+// The kernel clears the set-user-ID and set-group-ID bits when a process without CAP_FSETID
+// writes to a file, so an ordinary user's save would lose them: they go back once the last
+// byte is written.
+bool OutputFile::RestoreSetIdBits() {
+  if ((kept_mode_ & (S_ISUID | S_ISGID)) == 0) return true;
+  return ::fchmod(fd_, kept_mode_) == 0 || Fail(errno);
 }
 
 bool OutputFile::Flush() {
@@ -200,7 +210,7 @@ bool OutputFile::LinkIntoPlace() {
 
 bool OutputFile::Commit() {
   if (fd_ < 0) Fail(EBADF);
-  if (failed_ || !Flush() || (::fsync(fd_) != 0 && !Fail(errno)) || !LinkIntoPlace()) {
+  if (failed_ || !Flush() || !RestoreSetIdBits() || (::fsync(fd_) != 0 && !Fail(errno)) || !LinkIntoPlace()) {
     Abandon();
     return false;
   }

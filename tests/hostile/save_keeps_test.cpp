@@ -84,6 +84,42 @@ TEST(SaveKeeps, ModeOwnerAttributesAndAcl) {
   platform::OutputFile::UseNamedTemporaryFiles(false);
 }
 
+// The set-user-ID, set-group-ID and sticky bits belong to the mode as well, for the file's
+// owner as for root. The kernel clears the set-ID bits when anyone without CAP_FSETID writes
+// to a file, so a save by an ordinary user is the case that shows whether they come last.
+TEST(SaveKeeps, SetIdAndStickyBits) {
+  for (const bool as_nobody : {false, true}) {
+    if (as_nobody && !RunningAsRoot()) continue;
+    for (const bool named : {false, true}) {
+      for (const mode_t mode : {04755, 02750, 06711, 01644}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << "mode " << mode << (as_nobody ? ", saved by nobody" : "")
+                                          << (named ? ", named temporary file" : ", unnamed temporary file"));
+        TemporaryFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+        const std::string out = folder.File("old.gif");
+        WriteFileBytes(out, Bytes(100, 1));
+        if (as_nobody) ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(out.c_str(), mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(out.c_str(), &before), 0);
+        ASSERT_EQ(before.st_mode & 07777, mode) << "the file system did not take the mode";
+        const ChildResult saved = RunInChild([&] {
+          if (as_nobody && !BecomeNobody()) return 64;
+          platform::OutputFile::UseNamedTemporaryFiles(named);
+          return SaveBytes(out, kNew) == 0 ? 0 : 1;
+        });
+        ASSERT_TRUE(saved.finished);
+        if (saved.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody";
+        ASSERT_EQ(saved.exit_code, 0);
+        struct stat after {};
+        ASSERT_EQ(::stat(out.c_str(), &after), 0);
+        EXPECT_EQ(ReadFileBytes(out), kNew);
+        EXPECT_EQ(after.st_mode & 07777, mode) << "got " << std::oct << (after.st_mode & 07777);
+      }
+    }
+  }
+}
+
 TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOut) {
   if (!RunningAsRoot()) GTEST_SKIP() << "only root can set a trusted.* attribute to begin with";
   TemporaryFolder folder;
