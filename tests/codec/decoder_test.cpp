@@ -6,6 +6,7 @@
 
 #include "codec/lzw_decoder.h"
 #include "platform/byte_stream.h"
+#include "tests/codec/code_stream_model.h"
 #include "tests/codec/test_helpers.h"
 
 namespace codec_tests {
@@ -175,6 +176,46 @@ TEST(Decoder, ReadsExactlyToTheTerminator) {
     ASSERT_TRUE(decoded.ok) << c.reason;
     EXPECT_EQ(Hex(decoded.picture.rows), Hex(c.rows)) << c.reason;
     EXPECT_EQ(decoded.consumed, end) << c.reason;
+  }
+}
+
+// The encoder's codes for a picture, without the end code: the block terminator ends the
+// stream, and the last string, which finishes the last row, must still be written.
+Bytes WithoutEndCode(const Indices& picture) {
+  std::vector<testing_support::Code> codes = ModelCodeStream(picture);
+  codes.pop_back();
+  Bytes part = Part(Descriptor(static_cast<std::uint16_t>(picture.width), static_cast<std::uint16_t>(picture.height)),
+                    {8});
+  const Bytes blocks = testing_support::SubBlocks(testing_support::PackCodes(codes));
+  part.insert(part.end(), blocks.begin(), blocks.end());
+  return part;
+}
+
+// Each kind of picture is several tables long, so that the last table is decoded by the loop
+// the kind chooses; the widths move where the stream ends against the codes read in pairs.
+TEST(Decoder, TheBlockTerminatorKeepsTheLastStringOnEveryLoop) {
+  struct Kind {
+    const char* name;
+    int height;
+    std::uint8_t (*pixel)(std::size_t i, std::mt19937& random);
+  };
+  const Kind kinds[] = {
+      {"noise: root codes", 60, [](std::size_t, std::mt19937& random) { return std::uint8_t(random()); }},
+      {"grain: short strings", 60,
+       [](std::size_t i, std::mt19937& random) { return std::uint8_t(i % 256 / 16 * 4 + random() % 3); }},
+      // 20 bytes a code: three tables, the last two walked two strings at a time.
+      {"a pattern of 100 values: long strings", 300, [](std::size_t i, std::mt19937&) { return std::uint8_t(i % 100); }},
+  };
+  std::mt19937 random(11);
+  for (const Kind& kind : kinds) {
+    for (int width = 600; width < 616; ++width) {
+      Indices picture{width, kind.height, Bytes(static_cast<std::size_t>(width) * kind.height)};
+      for (std::size_t i = 0; i < picture.rows.size(); ++i) picture.rows[i] = kind.pixel(i, random);
+      const Decoded decoded = DecodeImagePart(WithoutEndCode(picture));
+      ASSERT_TRUE(decoded.ok) << kind.name;
+      EXPECT_EQ(decoded.result.rows_complete, picture.height) << kind.name << ", " << width << " wide";
+      EXPECT_TRUE(decoded.picture.rows == picture.rows) << kind.name << ", " << width << " wide";
+    }
   }
 }
 
