@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs every fuzz target for SECONDS each, seeded from the shared GIF corpus.
+# Runs every fuzz target for SECONDS each, seeded from the GIF corpus in tests/data.
 # Usage: fuzz/run.sh BUILD_DIR SECONDS [WORKERS]
 # Corpora grow under BUILD_DIR/fuzz-corpus/ and survive between runs; a crash leaves its
 # input in BUILD_DIR/fuzz-artifacts/ and fails the run. WORKERS > 1 runs each target in
@@ -10,10 +10,15 @@ build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS [WORKERS]}
 seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS [WORKERS]}
 workers=${3:-1}
 here=$(cd "$(dirname "$0")" && pwd)
-corpus_source="$here/../../shared/gif-corpus"
+corpus_source="$here/../tests/data/gif-corpus"
 
 seeds="$build/fuzz-seeds"
 if [ ! -d "$seeds/files" ]; then
+  # Seeds of nothing would let every target pass on what it finds alone.
+  if [ -z "$(find "$corpus_source" -type f -name '*.gif' 2>/dev/null | head -n 1)" ]; then
+    echo "fuzz/run.sh: no GIF in $corpus_source to seed the targets" >&2
+    exit 1
+  fi
   mkdir -p "$seeds/files"
   find "$corpus_source" -type f -name '*.gif' | while IFS= read -r f; do
     cp "$f" "$seeds/files/$(printf '%s' "$f" | cksum | cut -d' ' -f1).gif"

@@ -1,4 +1,4 @@
-// `lumikett decode`: the BMP it writes, byte by byte and for files of the shared corpus, and
+// `lumikett decode`: the BMP it writes, byte by byte and for files of the corpus, and
 // the reason its one line gives when IN cannot be read.
 #include <gtest/gtest.h>
 

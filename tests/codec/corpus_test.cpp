@@ -1,6 +1,6 @@
-// Every file of the shared corpus through ReadGifFile, from disk, against what a correct
-// reader yields (expected.tsv). The corpus holds real-world files and fuzzer-made,
-// deliberately damaged ones: all of them run under the sanitizers.
+// Every file of the corpus (tests/data/gif-corpus) through ReadGifFile, from disk, against
+// what a correct reader yields (expected.tsv). The corpus holds real-world files and
+// fuzzer-made, deliberately damaged ones: all of them run under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -47,6 +47,6 @@ std::string RowName(const ::testing::TestParamInfo<ExpectedRow>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedCorpus, Corpus, ::testing::ValuesIn(testing_support::ReadExpected()), RowName);
+INSTANTIATE_TEST_SUITE_P(GifCorpus, Corpus, ::testing::ValuesIn(testing_support::ReadExpected()), RowName);
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST(LoadGifPicture, LoadThenSaveGivesTheSameFile) {
   }
 }
 
-// Any GIF of the shared corpus survives Load GIF and Save GIF: the saved file holds the same
+// Any GIF of the corpus survives Load GIF and Save GIF: the saved file holds the same
 // indices and palette as the original decodes to.
 TEST(LoadGifPicture, CorpusFilesSaveWithoutLoss) {
   TemporaryFolder folder;

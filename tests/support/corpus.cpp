@@ -11,8 +11,7 @@
 
 namespace testing_support {
 
-std::string SharedDir() { return LUMIKETT_SHARED_DIR; }
-std::string CorpusDir() { return SharedDir() + "/gif-corpus"; }
+std::string CorpusDir() { return LUMIKETT_CORPUS_DIR; }
 std::string ProgramPath() { return std::string(LUMIKETT_BINARY_DIR) + "/lumikett"; }
 
 std::vector<ExpectedRow> ReadExpected() {

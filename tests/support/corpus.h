@@ -1,4 +1,4 @@
-// The shared GIF corpus and small file-system helpers for tests.
+// The GIF corpus of tests/data and small file-system helpers for tests.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,7 @@
 
 namespace testing_support {
 
-// ../shared beside the checkout, as the build found it.
-std::string SharedDir();
+// tests/data/gif-corpus in the source tree, as the build found it.
 std::string CorpusDir();
 // The lumikett program of this build, for the tests that run it whole.
 std::string ProgramPath();
