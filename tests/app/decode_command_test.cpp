@@ -79,7 +79,7 @@ TEST(DecodeCommand, CorpusFilesEndToEnd) {
     TemporaryFolder folder;
     const std::string out = folder.File("out.bmp");
     std::ostringstream errors;
-    const int status = app::RunDecodeCommand(testing_support::CorpusDir() + "/" + path, out, errors);
+    const int status = app::RunDecodeCommand(testing_support::CorpusFile(path), out, errors);
     if (!row->ok) {
       ++refused;
       EXPECT_EQ(status, 1);

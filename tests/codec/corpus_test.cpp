@@ -3,8 +3,12 @@
 // fuzzer-made, deliberately damaged ones: all of them run under the sanitizers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
@@ -29,7 +33,7 @@ TEST_P(Corpus, ReaderAgreesWithTheExpectedRow) {
   // As Load GIF starts: a zeroed 256-entry palette for the file's tables to overlay.
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   gif::PixelArray pixels;
-  const bool ok = gif::ReadGifFile(testing_support::CorpusDir() + "/" + row.path, gif::AsBytes(info), pixels);
+  const bool ok = gif::ReadGifFile(testing_support::CorpusFile(row.path), gif::AsBytes(info), pixels);
   ASSERT_EQ(ok, row.ok);
   if (!ok) return;
   EXPECT_EQ(info.bmiHeader.biWidth, row.width);
@@ -48,5 +52,21 @@ std::string RowName(const ::testing::TestParamInfo<ExpectedRow>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GifCorpus, Corpus, ::testing::ValuesIn(testing_support::ReadExpected()), RowName);
+
+// The folder and the table name the same files, each once: a GIF without a row would go
+// untested, and a row without its file is what CorpusFile above refuses.
+TEST(CorpusFolder, EveryGifHasOneRowAndEveryRowItsFile) {
+  const std::vector<std::string> files = testing_support::CorpusGifFiles();
+  std::vector<std::string> rows;
+  for (const ExpectedRow& row : testing_support::ReadExpected()) rows.push_back(row.path);
+  std::sort(rows.begin(), rows.end());
+  ASSERT_FALSE(files.empty()) << "no GIF in " << testing_support::CorpusDir();
+
+  std::vector<std::string> without_row, without_file;
+  std::set_difference(files.begin(), files.end(), rows.begin(), rows.end(), std::back_inserter(without_row));
+  std::set_difference(rows.begin(), rows.end(), files.begin(), files.end(), std::back_inserter(without_file));
+  EXPECT_TRUE(without_row.empty()) << "no row in expected.tsv for " << ::testing::PrintToString(without_row);
+  EXPECT_TRUE(without_file.empty()) << "rows without a file, or twice: " << ::testing::PrintToString(without_file);
+}
 
 }  // namespace

@@ -64,8 +64,7 @@ void SweepPrefixes(const Bytes& file, const std::string& name) {
 TEST(PrefixSweep, CorpusFiles) {
   for (const char* path : {"gif-test-suite/animated_loop_interlaced.gif", "wuffs/bricks-dither.gif",
                            "wuffs/hippopotamus.interlaced.gif", "wuffs/pjw-thumbnail.gif"}) {
-    const std::string full_path = testing_support::CorpusDir() + "/" + path;
-    SweepPrefixes(testing_support::ReadFileBytes(full_path), path);
+    SweepPrefixes(testing_support::ReadFileBytes(testing_support::CorpusFile(path)), path);
   }
 }
 

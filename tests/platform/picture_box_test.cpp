@@ -333,7 +333,7 @@ TEST(LoadGifPicture, CorpusFilesSaveWithoutLoss) {
   for (const testing_support::ExpectedRow& row : testing_support::ReadExpected()) {
     if (!row.ok || row.width == 0 || row.height == 0) continue;
     SCOPED_TRACE(row.path);
-    ASSERT_TRUE(gif::LoadGifPicture(testing_support::CorpusDir() + "/" + row.path, view.data));
+    ASSERT_TRUE(gif::LoadGifPicture(testing_support::CorpusFile(row.path), view.data));
     ASSERT_TRUE(gif::WriteGifFile(view.data.Image(), folder.File("saved.gif")));
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
     gif::PixelArray pixels;

@@ -14,31 +14,92 @@ namespace testing_support {
 std::string CorpusDir() { return LUMIKETT_CORPUS_DIR; }
 std::string ProgramPath() { return std::string(LUMIKETT_BINARY_DIR) + "/lumikett"; }
 
+std::string CorpusFile(const std::string& path) {
+  const std::string full = CorpusDir() + "/" + path;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(full, error)) {
+    throw std::runtime_error("the corpus has no file " + path + " (looked for " + full + ")");
+  }
+  return full;
+}
+
+std::vector<std::string> CorpusGifFiles() {
+  const std::filesystem::path folder = CorpusDir();
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".gif") {
+      paths.push_back(entry.path().lexically_relative(folder).string());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+namespace {
+
+constexpr const char* kExpectedColumns =
+    "path\tverdict\twidth\theight\tinterlaced\tindex_sha256\tpalette_sha256";
+
+std::vector<std::string> TabFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  if (!line.empty() && line.back() == '\t') fields.emplace_back();
+  return fields;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLowerHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+bool IsSha256Hex(const std::string& text) {
+  return text.size() == 64 && std::all_of(text.begin(), text.end(), IsLowerHex);
+}
+
+// A width or height as a GIF holds it: digits only, 0..65535.
+bool ReadDimension(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), IsDigit)) return false;
+  value = std::stoi(text);
+  return value <= 65535;
+}
+
+ExpectedRow ParseExpectedRow(const std::string& line) {
+  const std::vector<std::string> fields = TabFields(line);
+  if (fields.size() != 7) throw std::runtime_error("expected.tsv: not 7 columns: " + line);
+  ExpectedRow row;
+  row.path = fields[0];
+  if (fields[1] == "refuse") {
+    for (std::size_t i = 2; i < fields.size(); ++i) {
+      if (fields[i] != "-") throw std::runtime_error("expected.tsv: a refused file with values: " + line);
+    }
+    return row;
+  }
+  if (fields[1] != "ok") throw std::runtime_error("expected.tsv: a verdict neither ok nor refuse: " + line);
+  row.ok = true;
+  row.index_sha256 = fields[5];
+  row.palette_sha256 = fields[6];
+  if (!ReadDimension(fields[2], row.width) || !ReadDimension(fields[3], row.height) ||
+      (fields[4] != "0" && fields[4] != "1") || !IsSha256Hex(row.index_sha256) ||
+      !IsSha256Hex(row.palette_sha256)) {
+    throw std::runtime_error("expected.tsv: a value out of shape: " + line);
+  }
+  row.interlaced = fields[4] == "1";
+  return row;
+}
+
+}  // namespace
+
 std::vector<ExpectedRow> ReadExpected() {
-  std::ifstream in(CorpusDir() + "/expected.tsv");
-  if (!in) throw std::runtime_error("cannot read " + CorpusDir() + "/expected.tsv");
-  std::vector<ExpectedRow> rows;
+  const std::string path = CorpusDir() + "/expected.tsv";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
   std::string line;
-  std::getline(in, line);  // column names
+  if (!std::getline(in, line) || line != kExpectedColumns) {
+    throw std::runtime_error(path + ": the first line is not the column names");
+  }
+  std::vector<ExpectedRow> rows;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
-    std::istringstream fields(line);
-    ExpectedRow row;
-    std::string verdict, width, height, interlaced;
-    std::getline(fields, row.path, '\t');
-    std::getline(fields, verdict, '\t');
-    std::getline(fields, width, '\t');
-    std::getline(fields, height, '\t');
-    std::getline(fields, interlaced, '\t');
-    std::getline(fields, row.index_sha256, '\t');
-    std::getline(fields, row.palette_sha256, '\t');
-    row.ok = verdict == "ok";
-    if (row.ok) {
-      row.width = std::stoi(width);
-      row.height = std::stoi(height);
-      row.interlaced = interlaced == "1";
-    }
-    rows.push_back(row);
+    rows.push_back(ParseExpectedRow(line));
   }
   return rows;
 }

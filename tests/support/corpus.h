@@ -12,10 +12,17 @@ namespace testing_support {
 
 // tests/data/gif-corpus in the source tree, as the build found it.
 std::string CorpusDir();
+// The corpus file at `path` (relative to CorpusDir(), as in expected.tsv). Throws when the
+// corpus holds no such regular file: a test that needs a file fails without it, and a
+// missing file must not pass for one the reader refuses.
+std::string CorpusFile(const std::string& path);
+// Every .gif under CorpusDir(), relative to it, sorted.
+std::vector<std::string> CorpusGifFiles();
 // The lumikett program of this build, for the tests that run it whole.
 std::string ProgramPath();
 
-// One line of expected.tsv: what a correct reader yields for a corpus file.
+// One line of expected.tsv (its columns are described in the corpus' README.md): what a
+// correct reader yields for a corpus file.
 struct ExpectedRow {
   std::string path;  // relative to CorpusDir()
   bool ok = false;   // false: the reader must refuse the file
@@ -25,6 +32,8 @@ struct ExpectedRow {
   std::string index_sha256;    // top-down rows of exactly `width` bytes
   std::string palette_sha256;  // 768 bytes of RGB, 256 entries
 };
+// Every line, in the file's order. Throws on a table that cannot be read or a line that is
+// not as the README describes, rather than reading it as a refusal.
 std::vector<ExpectedRow> ReadExpected();
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);

@@ -62,7 +62,7 @@ class BadFilesTest final : public QObject {
     WindowFixture fixture;
     QStringList wrong;
     for (const testing_support::ExpectedRow& row : rows) {
-      const std::string path = testing_support::CorpusDir() + "/" + row.path;
+      const std::string path = testing_support::CorpusFile(row.path);
       Message message;
       ModalScript script;
       script.Then(Acknowledge(&message));
