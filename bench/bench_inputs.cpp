@@ -42,7 +42,7 @@ bool IsInterlaced(const std::vector<std::uint8_t>& file) {
 
 std::string InputFolder() {
   const char* folder = std::getenv("LUMIKETT_BENCH_INPUTS");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp/lumikett-gif-inputs";
+  return folder != nullptr && *folder != '\0' ? folder : LUMIKETT_BENCH_DEFAULT_INPUTS;
 }
 
 std::vector<Input> LoadInputs(const std::string& folder) {
@@ -51,7 +51,7 @@ std::vector<Input> LoadInputs(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (entry.path().extension() == ".gif") paths.push_back(entry.path().string());
   }
-  if (paths.empty()) Fail("no .gif inputs in " + folder + " (build them with make_inputs.sh)");
+  if (paths.empty()) Fail("no .gif inputs in " + folder + " (bench/make_inputs.sh builds them)");
   std::sort(paths.begin(), paths.end());
 
   std::vector<Input> inputs;

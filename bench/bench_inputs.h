@@ -24,7 +24,8 @@ struct Input {
   std::int64_t pixel_count() const { return std::int64_t{width} * height; }
 };
 
-// The folder named by LUMIKETT_BENCH_INPUTS, else the one make_inputs.sh fills by default.
+// The folder named by LUMIKETT_BENCH_INPUTS, else the one run.sh fills by default: inputs/
+// in the build folder.
 std::string InputFolder();
 
 // Every *.gif of `folder`, sorted by name, each read and decoded. Exits with a message when

@@ -1,38 +1,20 @@
 #!/usr/bin/env bash
-# Builds the benchmark inputs when any is missing, runs the benchmarks of a build folder and
+# Builds the benchmark inputs that are missing, runs the benchmarks of a build folder and
 # prints the tables for bench/README.md (also kept in BUILD_DIR/bench.md).
 # Usage: bench/run.sh BUILD_DIR   (environment: LUMIKETT_BENCH_INPUTS, BENCH_REPETITIONS)
 set -euo pipefail
 BUILD=$(cd "${1:-build/bench}" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
-SHARED=$(cd "$HERE/../.." && pwd)/shared
-export LUMIKETT_BENCH_INPUTS=${LUMIKETT_BENCH_INPUTS:-/tmp/lumikett-gif-inputs}
+# The inputs stay in the build folder between runs; building them takes a minute or two.
+export LUMIKETT_BENCH_INPUTS=${LUMIKETT_BENCH_INPUTS:-$BUILD/inputs}
 REPETITIONS=${BENCH_REPETITIONS:-10}
 INPUTS=$LUMIKETT_BENCH_INPUTS
 TABLES=$BUILD/bench.md
 
-for name in photo_1024x768 photo_4096x3072 photo_4096x3072_interlaced photo_8192x8192 \
-            screen_1920x1080 screen_3840x2160 noise_4096x3072; do
-  if [ ! -s "$INPUTS/$name.gif" ]; then
-    "$SHARED/bench/make_inputs.sh" "$INPUTS"
-    break
-  fi
-done
+"$HERE/make_inputs.sh" "$INPUTS"
 # Pillow comes from Debian's python3-pil; a pyenv python3 may not see it.
 PY=python3
 "$PY" -c 'import PIL' 2>/dev/null || PY=/usr/bin/python3
-# The flat pictures: a UI window of a few colours and a two-colour page of text.
-for name in ui_2560x1440 document_4000x3000; do
-  if [ ! -s "$INPUTS/$name.gif" ]; then
-    "$PY" "$HERE/make_flat_inputs.py" "$INPUTS"
-    convert "$INPUTS/$name.png" +dither -colors 256 "$INPUTS/tmp_$name.gif"
-    mv "$INPUTS/tmp_$name.gif" "$INPUTS/$name.gif"
-  fi
-done
-# Save GIF's input: the photo collage at 4096x3072 in true colour, before any quantising.
-if [ ! -s "$INPUTS/save_photo_4096x3072.png" ]; then
-  convert "$INPUTS/collage.png" -resize '4096x3072!' "$INPUTS/save_photo_4096x3072.png"
-fi
 
 # Random interleaving spreads the machine's slow spells over every rival alike.
 FLAGS=(--benchmark_enable_random_interleaving=true --benchmark_repetitions="$REPETITIONS"
@@ -71,8 +53,8 @@ fi
   "$BUILD/bench/decoder_heap"
 } >> "$TABLES"
 
-# Save GIF as whole processes: our command line against ImageMagick (with the shared
-# policy that lifts its memory caps, so it is not slowed by spilling to disk).
+# Save GIF as whole processes: our command line against ImageMagick (with policy.xml, which
+# lifts its memory caps, so it is not slowed by spilling to disk).
 if [ -x "$BUILD/lumikett" ]; then
   OUT=$(mktemp -d)
   trap 'rm -rf "$OUT"' EXIT
@@ -84,7 +66,7 @@ if [ -x "$BUILD/lumikett" ]; then
     echo "|---|---|---|---|"
     python3 "$HERE/whole_process.py" "photo 4096×3072" 5 \
       -- "$BUILD/lumikett" encode "$INPUTS/save_photo_4096x3072.png" "$OUT/ours.gif" \
-      -- env MAGICK_CONFIGURE_PATH="$SHARED/bench/im-policy" \
+      -- env MAGICK_CONFIGURE_PATH="$HERE" \
          convert "$INPUTS/save_photo_4096x3072.png" +dither -colors 256 "$OUT/theirs.gif"
   } >> "$TABLES"
 fi
