@@ -20,6 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # with the Chinese glyphs of the interface, and Qt's Chinese texts for its own dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+# Qt's Wayland plugin: without it the program still runs on a Wayland desktop, through
+# Xwayland, so it is recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer with a GIF codec of its own")
 set(CPACK_PACKAGE_DESCRIPTION

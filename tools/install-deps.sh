@@ -5,9 +5,11 @@ set -eu
 
 packages_for() {
   case "$1" in
+    # qt6-wayland: Qt's Wayland platform plugin, so that the program runs natively there.
     run)   echo "cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n
-                bash-completion" ;;
+                qt6-wayland bash-completion" ;;
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
+                weston
                 python3 python3-pil python3-skimage clang libclang-rt-14-dev
                 appstream man-db groff-base lintian acl" ;;
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;

@@ -32,6 +32,8 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
     fail "Depends lacks $package: $(field Depends)"
 done
 
+[ "$(field Recommends)" = "qt6-wayland" ] || fail "Recommends: got '$(field Recommends)', want 'qt6-wayland'"
+
 listing=$(dpkg-deb --contents "$deb")
 odd_folders=$(printf '%s\n' "$listing" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
 [ -z "$odd_folders" ] || fail "folders not drwxr-xr-x root/root: $odd_folders"
