@@ -1,0 +1,56 @@
+#!/bin/sh
+# Runs a command under a Wayland compositor of its own, stopped again when the command ends
+# however it ends: weston's headless back end with its pixman renderer (no GPU), listening
+# on a socket in a runtime folder of its own (mode 0700), so tests running side by side
+# never share a compositor. The desktop is one flat colour without a panel, so that a
+# screenshot shows the windows and nothing else; weston runs with its debug protocol, the
+# one that lets weston-screenshooter take the screen.
+# Exports WAYLAND_DISPLAY, XDG_RUNTIME_DIR, QT_QPA_PLATFORM=wayland and
+# WESTON_DESKTOP_COLOUR (the desktop's colour, as RRGGBB). WESTON_SCREEN sets the output's
+# size in logical pixels (default 800x600), WESTON_SCALE its scale (default 1): at 2 the
+# output, and a screenshot of it, has twice as many pixels each way.
+# Usage: with_weston.sh COMMAND [ARGUMENTS...]
+set -eu
+
+desktop=204080
+screen=${WESTON_SCREEN:-800x600}
+export WESTON_SCALE="${WESTON_SCALE:-1}"
+runtime=$(mktemp -d)
+chmod 0700 "$runtime"
+cat >"$runtime/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+background-color=0xff$desktop
+panel-position=none
+locking=false
+INI
+
+socket=wayland-lumikett
+# The trap below stops weston when this script ends; should the script itself be killed
+# (a test's time running out), the kernel ends weston with it.
+XDG_RUNTIME_DIR=$runtime setpriv --pdeathsig TERM weston --backend=headless-backend.so --use-pixman --debug \
+  --socket="$socket" --width="${screen%x*}" --height="${screen#*x}" \
+  --scale="$WESTON_SCALE" \
+  --config="$runtime/weston.ini" --log="$runtime/weston.log" >/dev/null 2>&1 &
+compositor=$!
+trap 'kill "$compositor" 2>/dev/null; wait "$compositor" 2>/dev/null || true; rm -rf "$runtime"' EXIT INT TERM
+
+# The socket is there once weston accepts clients; its shell draws the desktop soon after.
+tries=0
+until [ -S "$runtime/$socket" ]; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 100 ] || ! kill -0 "$compositor" 2>/dev/null; then
+    echo "with_weston.sh: weston did not start" >&2
+    cat "$runtime/weston.log" >&2 2>/dev/null || true
+    exit 1
+  fi
+  sleep 0.1
+done
+
+# Wayland only: with no X display to fall back on, nothing of the run reaches an X server.
+unset DISPLAY
+export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+export WESTON_DESKTOP_COLOUR="$desktop"
+# Not exec: the trap above must still stop the compositor.
+"$@"
