@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/picture_box_widget.h"
+#include "ui/focus_frame.h"
 
 namespace ui {
 namespace {
@@ -42,18 +43,19 @@ QIcon WindowIcon() {
 FrmMain::FrmMain(QWidget* parent)
     : QMainWindow(parent),
       clientArea_(new QWidget(this)),
+      focusFrame_(new FocusFrame(this)),
       CDlgOpen(this),
       CDlgSave(this) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(QStringLiteral("Lumikett"));
   setWindowIcon(WindowIcon());
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
-  // The client area takes the keys the view scrolls with; the bars never take focus.
-  clientArea_->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(clientArea_);
 
   PicClip = new platform::PictureBoxWidget(clientArea_);
   PicClip->setObjectName(QStringLiteral("PicClip"));
+  // The view takes the keys it scrolls with; the window handles them (keyPressEvent).
+  PicClip->setFocusPolicy(Qt::StrongFocus);
   // The application workspace colour: the role Qt's own MDI area paints its background with.
   PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());
   PicData = new platform::PictureBoxWidget(PicClip);
@@ -68,9 +70,12 @@ FrmMain::FrmMain(QWidget* parent)
   HSol->setObjectName(QStringLiteral("HSol"));
   HSol->resize(HSol->width(), kBarThickness);
   for (QScrollBar* bar : {VSol, HSol}) {
-    bar->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click on a bar leaves the keys with the view.
+    bar->setFocusPolicy(Qt::TabFocus);
     bar->setRange(0, 0);
   }
+  setTabOrder(PicClip, VSol);
+  setTabOrder(VSol, HSol);
   // The wheel anywhere over the view scrolls it, whichever part is under the pointer; the
   // picture's own parts also take the mouse for dragging it.
   for (QWidget* part : {static_cast<QWidget*>(PicClip), PicClip->ClientArea(),
@@ -90,7 +95,7 @@ FrmMain::FrmMain(QWidget* parent)
 
   // The menu bar sits above the client area; no position: the window system places us.
   resize(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());
-  clientArea_->setFocus();
+  PicClip->setFocus();
 }
 
 FrmMain::~FrmMain() = default;
@@ -276,7 +281,40 @@ void FrmMain::wheelEvent(QWheelEvent* event) {
   if (!Wheel(event, nullptr)) QMainWindow::wheelEvent(event);
 }
 
+void FrmMain::ShowFocus() {
+  QWidget* focused = focusWidget();
+  const bool part = focused == PicClip || focused == VSol || focused == HSol;
+  focusFrame_->Follow(part && keyboardFocus_ && focused->hasFocus() ? focused : nullptr);
+}
+
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  const bool part = watched == PicClip || watched == VSol || watched == HSol;
+  // The frame shows where the focus is once the keyboard is in use, and goes with a click,
+  // so that it never covers the picture's edge for someone who only uses the mouse.
+  if (part && event->type() == QEvent::FocusIn) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+      keyboardFocus_ = true;
+    }
+    ShowFocus();
+  } else if (part && event->type() == QEvent::FocusOut) {
+    ShowFocus();
+  } else if (part && event->type() == QEvent::KeyPress) {
+    keyboardFocus_ = true;
+    ShowFocus();
+    // The arrows scroll as in the view on a bar too, by the view's step rather than the
+    // bar's own one pixel; the page keys, Home and End move the bar along its own axis.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched != PicClip && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                               key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+      keyPressEvent(key);
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonPress && keyboardFocus_) {
+    keyboardFocus_ = false;
+    ShowFocus();
+  }
+
   if (watched == clientArea_ && event->type() == QEvent::Resize) {
     FrmMain_Resize();
   } else if (watched == static_cast<QObject*>(windowHandle()) && event->type() == QEvent::Expose) {

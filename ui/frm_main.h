@@ -21,6 +21,8 @@ class PictureBoxWidget;
 
 namespace ui {
 
+class FocusFrame;
+
 // What a command ends with: whether it did its work, and the box that says so.
 struct CommandOutcome {
   bool done = false;
@@ -79,6 +81,8 @@ class FrmMain final : public QMainWindow {
   bool DragPicture(QMouseEvent* event);
   // An open hand over a picture that can be dragged, a closed one while it is, else the arrow.
   void ShowDragPointer();
+  // The focus frame over the part that has the focus, while the keyboard is in use.
+  void ShowFocus();
 
   void mnuOpen_Click();
   void mnuLoad_Click();
@@ -103,6 +107,7 @@ class FrmMain final : public QMainWindow {
   void CameOnScreen();
 
   QWidget* clientArea_;
+  FocusFrame* focusFrame_;
   platform::PictureBoxWidget* PicClip;
   platform::PictureBoxWidget* PicData;
   QScrollBar* VSol;
@@ -114,6 +119,7 @@ class FrmMain final : public QMainWindow {
   QPoint barsAtDragStart_;           // HSol's and VSol's positions then
   bool watchingExposure_ = false;
   bool keepOnScreen_ = false;
+  bool keyboardFocus_ = false;  // focus came or keys were pressed since the last click
 };
 
 }  // namespace ui
