@@ -9,7 +9,7 @@ packages_for() {
     run)   echo "cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n
                 qt6-wayland bash-completion" ;;
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
-                weston
+                weston python3-pyatspi python3-dbus at-spi2-core dbus-daemon
                 python3 python3-pil python3-skimage clang libclang-rt-14-dev
                 appstream man-db groff-base lintian acl" ;;
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;

@@ -12,6 +12,7 @@ void ShowAboutBox(QWidget* owner, const QString& applicationName, const QString&
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("关于 ") + applicationName,
                   applicationName + furtherText, QMessageBox::Ok, owner);
   box.setIconPixmap(owner->windowIcon().pixmap(owner->windowIcon().actualSize(QSize(64, 64))));
+  NameParts(box, applicationName + QStringLiteral(" 图标"));
   KeepTitleWhole(box);
   box.exec();
 }

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "ui/accessible_parts.h"
+
 namespace ui {
 
 void PrepareEnvironment(int argc, char** argv) {
@@ -26,6 +28,7 @@ Session::Session(QApplication& application) {
   // Ties the window to its desktop entry (Wayland's app id); on X11 the entry names the
   // window class "lumikett" instead.
   QApplication::setDesktopFileName(QStringLiteral("invalid.lumikett.Lumikett"));
+  InstallAccessibleParts();
 
   if (qtTranslator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                          QStringLiteral("_"),

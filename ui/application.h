@@ -12,8 +12,9 @@ namespace ui {
 void PrepareEnvironment(int argc, char** argv);
 
 // What the viewer sets up once its QApplication exists, and keeps for the program's life:
-// Qt's own dialogs in Chinese like the rest of the window, and nothing
-// stored between runs (Qt's file dialog would keep its history in the user's settings).
+// Qt's own dialogs in Chinese like the rest of the window, the window's parts as a screen
+// reader is to see them, and nothing stored between runs (Qt's file dialog would keep its
+// history in the user's settings).
 class Session {
  public:
   explicit Session(QApplication& application);

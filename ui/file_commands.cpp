@@ -96,6 +96,7 @@ void FrmMain::CreateCommands() {
 
   QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
+  mnuFile->setAccessibleName(QStringLiteral("文件"));
   addItem(mnuFile, "mnuOpen", QStringLiteral("打开(&O)"), &FrmMain::mnuOpen_Click,
           QKeySequence(Qt::CTRL | Qt::Key_O));
   addSeparator(mnuFile, "mnuSep0_0");
@@ -108,6 +109,7 @@ void FrmMain::CreateCommands() {
 
   QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+  mnuHelp->setAccessibleName(QStringLiteral("帮助"));
   addItem(mnuHelp, "mnuAbout", QStringLiteral("关于(&A)"), &FrmMain::mnuAbout_Click);
 }
 
@@ -132,6 +134,7 @@ std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   }
   PicData->Move(0, 0);
   FrmMain_Resize();
+  NameView();
   return std::nullopt;
 }
 
@@ -154,6 +157,7 @@ CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   // at the origin and the bars fitted to it.
   PicData->Move(0, 0);
   FrmMain_Resize();
+  NameView();
   return outcome;
 }
 

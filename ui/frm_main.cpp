@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/picture_box_widget.h"
+#include "ui/accessible_parts.h"
 #include "ui/focus_frame.h"
 
 namespace ui {
@@ -50,12 +51,15 @@ FrmMain::FrmMain(QWidget* parent)
   setWindowTitle(QStringLiteral("Lumikett"));
   setWindowIcon(WindowIcon());
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
+  clientArea_->setAccessibleName(QStringLiteral("图片视图"));
   setCentralWidget(clientArea_);
 
   PicClip = new platform::PictureBoxWidget(clientArea_);
   PicClip->setObjectName(QStringLiteral("PicClip"));
   // The view takes the keys it scrolls with; the window handles them (keyPressEvent).
   PicClip->setFocusPolicy(Qt::StrongFocus);
+  PicClip->setAccessibleName(ViewName(QSize()));
+  PicClip->setAccessibleDescription(QStringLiteral("用方向键、Page Up、Page Down、Home 和 End 滚动图片"));
   // The application workspace colour: the role Qt's own MDI area paints its background with.
   PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());
   PicData = new platform::PictureBoxWidget(PicClip);
@@ -69,6 +73,8 @@ FrmMain::FrmMain(QWidget* parent)
   HSol = new QScrollBar(Qt::Horizontal, clientArea_);
   HSol->setObjectName(QStringLiteral("HSol"));
   HSol->resize(HSol->width(), kBarThickness);
+  VSol->setAccessibleName(QStringLiteral("垂直滚动条"));
+  HSol->setAccessibleName(QStringLiteral("水平滚动条"));
   for (QScrollBar* bar : {VSol, HSol}) {
     // Reached by Tab only: a click on a bar leaves the keys with the view.
     bar->setFocusPolicy(Qt::TabFocus);
@@ -92,6 +98,7 @@ FrmMain::FrmMain(QWidget* parent)
   // Load: an empty PicData collapses to nothing at the origin, then the commands are set up.
   if (PicData->Picture().type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
   CreateCommands();
+  menuBar()->setAccessibleName(QStringLiteral("菜单栏"));
 
   // The menu bar sits above the client area; no position: the window system places us.
   resize(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());
@@ -280,6 +287,8 @@ void FrmMain::ShowDragPointer() {
 void FrmMain::wheelEvent(QWheelEvent* event) {
   if (!Wheel(event, nullptr)) QMainWindow::wheelEvent(event);
 }
+
+void FrmMain::NameView() { PicClip->setAccessibleName(ViewName(PicData->PixelGeometry().size())); }
 
 void FrmMain::ShowFocus() {
   QWidget* focused = focusWidget();

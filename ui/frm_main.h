@@ -81,6 +81,8 @@ class FrmMain final : public QMainWindow {
   bool DragPicture(QMouseEvent* event);
   // An open hand over a picture that can be dragged, a closed one while it is, else the arrow.
   void ShowDragPointer();
+  // The view's accessible name, after each Open and Load GIF.
+  void NameView();
   // The focus frame over the part that has the focus, while the keyboard is in use.
   void ShowFocus();
 

@@ -1,7 +1,9 @@
 #include "ui/message_box.h"
 
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -29,6 +31,7 @@ void ShowMessage(QWidget* owner, const Message& message) {
   box.setTextFormat(Qt::PlainText);
   // Before the title's floor: both go into the box's layout, the floor as its last row.
   if (!message.detail.isEmpty()) box.setInformativeText(message.detail);
+  NameParts(box, message.icon == MessageIcon::Information ? QStringLiteral("信息") : QStringLiteral("错误"));
   KeepTitleWhole(box);
   box.exec();
 }
@@ -39,6 +42,14 @@ void KeepTitleWhole(QMessageBox& box) {
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
     grid->addItem(new QSpacerItem(TitleWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
+void NameParts(QMessageBox& box, const QString& iconName) {
+  // QMessageBox's object names for them are the one handle Qt gives.
+  if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) icon->setAccessibleName(iconName);
+  if (auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"))) {
+    buttons->setAccessibleName(QStringLiteral("按钮"));
   }
 }
 

@@ -25,4 +25,8 @@ void ShowMessage(QWidget* owner, const Message& message);
 // box is shown, after its text and icon are set.
 void KeepTitleWhole(QMessageBox& box);
 
+// Names for a screen reader the parts of the box Qt leaves unnamed: its icon (`iconName`)
+// and the row of its buttons. Call it after the icon is set.
+void NameParts(QMessageBox& box, const QString& iconName);
+
 }  // namespace ui

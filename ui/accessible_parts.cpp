@@ -1,0 +1,43 @@
+#include "ui/accessible_parts.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+// A picture box is an image: what it shows, the boxes inside it included, is its content,
+// so it has no accessible children. Its name and description are the widget's own.
+class PictureBoxAccessible final : public QAccessibleWidget {
+ public:
+  explicit PictureBoxAccessible(QWidget* box) : QAccessibleWidget(box, QAccessible::Graphic) {}
+
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+QAccessibleInterface* PictureBoxFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("platform::PictureBoxWidget") && object != nullptr && object->isWidgetType()) {
+    return new PictureBoxAccessible(static_cast<QWidget*>(object));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleParts() {
+  static const bool installed = [] {
+    QAccessible::installFactory(PictureBoxFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+QString ViewName(QSize picture) {
+  if (picture.isEmpty()) return QStringLiteral("没有图片");
+  return QStringLiteral("图片 %1 × %2").arg(picture.width()).arg(picture.height());
+}
+
+}  // namespace ui
