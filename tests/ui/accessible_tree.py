@@ -44,17 +44,18 @@ frame 'Lumikett'
 """
 
 
-def box_outline(title, icon, *texts):
-    """A message box: its title, its icon's name, then the texts it shows, in order."""
-    lines = [f"alert '{title}'", f"  image '{icon}'"] + [f"  label '{text}'" for text in texts]
-    return "\n".join(lines + ["  panel '按钮'", "    push button '确定'"]) + "\n"
+def box_outline(title, icon, text, reason=None):
+    """A message box: its title, its icon's name, its text, and the reason a failure box
+    gives below it (Qt lists that label last)."""
+    lines = [f"alert '{title}'", f"  image '{icon}'", f"  label '{text}'", "  panel '按钮'", "    push button '确定'"]
+    return "\n".join(lines + ([f"  label '{reason}'"] if reason else [])) + "\n"
 
 
 # What each start shows: the file made for it (a size for a picture of known pixels, or
 # bytes), and the outline of every window that must then be open, main window first.
 STARTS = [
     ("picture.gif", (1200, 900), [window_outline("图片 1200 × 900")]),
-    ("damaged.gif", b"GIF89a\x01\x00", [window_outline("没有图片"), box_outline("Lumikett", "错误", "加载失败！")]),
+    ("damaged.gif", b"GIF89a\x01\x00", [window_outline("没有图片"), box_outline("Lumikett", "错误", "加载失败！", "文件中没有图像。")]),
 ]
 
 # From the first start, in turn: what is typed (xdotool's key and type commands; {folder}
