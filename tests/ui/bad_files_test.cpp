@@ -20,6 +20,7 @@
 using ui_test::Acknowledge;
 using ui_test::Answer;
 using ui_test::ChooseFile;
+using ui_test::ExpectScriptDone;
 using ui_test::ForceChoice;
 using ui_test::Message;
 using ui_test::ModalScript;
@@ -46,8 +47,6 @@ void Write(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QString Problems(const ModalScript& script) { return script.Problems().join("; "); }
-
 }  // namespace
 
 class BadFilesTest final : public QObject {
@@ -67,11 +66,12 @@ class BadFilesTest final : public QObject {
       ModalScript script;
       script.Then(Acknowledge(&message));
       fixture.window().ShowFile(path, ui::FrmMain::FileArrival::kDrop);
+      const QStringList problems = script.Finish();
       const QString first = message.text.split('\n').value(0);
       const QString want = row.ok ? "加载成功！" : "加载失败！";
-      if (!script.Problems().isEmpty() || first != want || !message.defaultPointer) {
+      if (!problems.isEmpty() || first != want || !message.defaultPointer) {
         wrong << QString("%1: got \"%2\" %3, want \"%4\"")
-                     .arg(QString::fromStdString(row.path), first, Problems(script), want);
+                     .arg(QString::fromStdString(row.path), first, problems.join("; "), want);
       } else if (row.ok && fixture.picData().size() != QSize(row.width, row.height)) {
         wrong << QString("%1: shown at %2x%3, want %4x%5")
                      .arg(QString::fromStdString(row.path))
@@ -121,7 +121,7 @@ class BadFilesTest final : public QObject {
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&message));
     fixture.window().findChild<QAction*>("mnuOpen")->trigger();
-    QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
+    ExpectScriptDone(script);
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.text, reference.errorString());
     QCOMPARE(message.title, QString::number(reference.error()));
@@ -180,7 +180,7 @@ class BadFilesTest final : public QObject {
     }
     script.Then(Acknowledge(&message));
     fixture.window().findChild<QAction*>("mnuSave")->trigger();
-    QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
+    ExpectScriptDone(script);
     QCOMPARE(message.text, QString("保存失败！"));
     QCOMPARE(message.icon, QMessageBox::Critical);
     QVERIFY(message.defaultPointer);

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <initializer_list>
+
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 #include "tests/ui/modal_script.h"
@@ -300,18 +302,18 @@ class CommandsTest final : public QObject {
     QVERIFY(ui_test::PatternImage(10, 10).save(bmp, "BMP"));
     Message message;
     QString offeredBySave, offeredByLoad, offeredByOpen;
-    ModalScript script;
-    script.Then(ChooseFile(bmp));
-    Trigger(fixture.window(), "mnuOpen");
-    script.Then(ChooseFile(first)).Then(Acknowledge(&message));
-    Trigger(fixture.window(), "mnuLoad");
-    script.Then(ChooseFile(second, &offeredBySave)).Then(Acknowledge(&message));
-    Trigger(fixture.window(), "mnuSave");
-    script.Then(Cancel(&offeredByLoad));
-    Trigger(fixture.window(), "mnuLoad");
-    script.Then(Cancel(&offeredByOpen));
-    Trigger(fixture.window(), "mnuOpen");
-    ExpectScriptDone(script);
+    // Each command with a script of its own, finished before the next one starts.
+    const auto run = [&fixture](const char* item, std::initializer_list<ModalScript::Step> steps) {
+      ModalScript script;
+      for (const ModalScript::Step& step : steps) script.Then(step);
+      Trigger(fixture.window(), item);
+      ExpectScriptDone(script);
+    };
+    run("mnuOpen", {ChooseFile(bmp)});
+    run("mnuLoad", {ChooseFile(first), Acknowledge(&message)});
+    run("mnuSave", {ChooseFile(second, &offeredBySave), Acknowledge(&message)});
+    run("mnuLoad", {Cancel(&offeredByLoad)});
+    run("mnuOpen", {Cancel(&offeredByOpen)});
     QCOMPARE(offeredBySave, first);
     QCOMPARE(offeredByLoad, second);
     QCOMPARE(offeredByOpen, bmp);
@@ -461,7 +463,6 @@ class CommandsTest final : public QObject {
     } else {
       Trigger(fixture.window(), "mnuQuit");
     }
-    QTest::qWait(50);
     ExpectScriptDone(script);
     QVERIFY(!fixture.window().isVisible());
   }

@@ -21,6 +21,7 @@ using testing_support::Bytes;
 using ui_test::Acknowledge;
 using ui_test::Answer;
 using ui_test::ChooseFile;
+using ui_test::ExpectScriptDone;
 using ui_test::Message;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
@@ -39,8 +40,6 @@ void Trigger(ui::FrmMain& window, const char* item) {
   QVERIFY2(action != nullptr, item);
   action->trigger();
 }
-
-QString Problems(const ModalScript& script) { return script.Problems().join("; "); }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ class FileNamesTest final : public QObject {
     ModalScript show;
     show.Then(Acknowledge(&loaded));
     fixture.window().ShowFile(picture, ui::FrmMain::FileArrival::kDrop);
-    QVERIFY2(show.Problems().isEmpty(), qPrintable(Problems(show)));
+    ExpectScriptDone(show);
     QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
     QCOMPARE(fixture.picData().size(), QSize(30, 20));
 
@@ -72,7 +71,7 @@ class FileNamesTest final : public QObject {
         .Then(Answer(QMessageBox::Yes, &question))
         .Then(Acknowledge(&saved));
     Trigger(fixture.window(), "mnuSave");
-    QVERIFY2(save.Problems().isEmpty(), qPrintable(Problems(save)));
+    ExpectScriptDone(save);
     QCOMPARE(offered, Shown(picture));
     QVERIFY2(question.text.contains(Shown("pic\xff.gif")), qPrintable(question.text));
     QCOMPARE(saved.text.split('\n').value(0), QString("保存成功！"));
@@ -93,11 +92,13 @@ class FileNamesTest final : public QObject {
     ModalScript show;
     show.Then(Acknowledge(&loaded));
     fixture.window().ShowFile(folder + "/a\xfe.gif", ui::FrmMain::FileArrival::kDrop);
+    ExpectScriptDone(show);
+    QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
     QCOMPARE(fixture.picData().size(), QSize(5, 5));
     ModalScript save;
     save.Then(ChooseFile(Shown(folder + "/a\xfe.gif"))).Then(Acknowledge(&saved));
     Trigger(fixture.window(), "mnuSave");
-    QVERIFY2(save.Problems().isEmpty(), qPrintable(Problems(save)));
+    ExpectScriptDone(save);
     QCOMPARE(saved.text, QString("保存失败！"));
     QVERIFY(testing_support::ReadFileBytes(folder + "/a\xff.gif") == Gif(4, 4));
     QVERIFY(testing_support::ReadFileBytes(folder + "/a\xfe.gif") == Gif(5, 5));
@@ -113,7 +114,7 @@ class FileNamesTest final : public QObject {
     ModalScript open;
     open.Then(ChooseFile(Shown(picture)));
     Trigger(fixture.window(), "mnuOpen");
-    QVERIFY2(open.Problems().isEmpty(), qPrintable(Problems(open)));
+    ExpectScriptDone(open);
     QCOMPARE(fixture.picData().size(), QSize(21, 13));
   }
 
@@ -133,7 +134,7 @@ class FileNamesTest final : public QObject {
     ModalScript script;
     script.Then(Acknowledge(&seen));
     fixture.window().ShowFile(Local(fixture.Path(name)), ui::FrmMain::FileArrival::kDrop);
-    QVERIFY2(script.Problems().isEmpty(), qPrintable(Problems(script)));
+    ExpectScriptDone(script);
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.icon, QMessageBox::Critical);
   }

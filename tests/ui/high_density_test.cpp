@@ -86,7 +86,7 @@ class HighDensityTest final : public QObject {
       ui_test::Acknowledge(&message)(modal);
     });
     fixture.window().findChild<QAction*>("mnuLoad")->trigger();
-    QVERIFY2(script.Problems().isEmpty(), qPrintable(script.Problems().join("; ")));
+    ui_test::ExpectScriptDone(script);
     QCOMPARE(message.text.split('\n').value(0), QString("加载成功！"));
     const QColor colour = QImage(gif).pixelColor(0, 0);
     QCOMPARE(QColor(shown.pixel(0, 0)), colour);

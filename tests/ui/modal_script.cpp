@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,18 +22,49 @@ void CloseLater(QWidget* modal, const char* how) {
   QMetaObject::invokeMethod(modal, how, Qt::QueuedConnection);
 }
 
+const ModalScript* running = nullptr;  // the one script that answers windows now
+
 }  // namespace
 
 ModalScript::ModalScript() {
+  if (running != nullptr) {
+    qFatal("a modal script started while another still answers windows: finish the first "
+           "(ExpectScriptDone or Finish) before the next command");
+  }
+  running = this;
   connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
   timer_.start(kPollMilliseconds);
 }
 
-ModalScript::~ModalScript() = default;
+ModalScript::~ModalScript() {
+  if (running == this) running = nullptr;
+  // A test that failed before it came to check its script has said why already.
+  if (!finished_ && !QTest::currentTestFailed()) {
+    QTest::qFail("a modal script was never finished and checked", __FILE__, __LINE__);
+  }
+}
 
 ModalScript& ModalScript::Then(Step step) {
+  if (finished_) {
+    qFatal("a step added to a finished modal script: give each command a script of its own");
+  }
   steps_.push_back(std::move(step));
   return *this;
+}
+
+QStringList ModalScript::Finish() {
+  if (!finished_) {
+    // The window queues some work a step later: a drop's command, so that the drop is
+    // answered first, and the boxes that waited until it came on screen. It runs now, while
+    // this script still answers what it shows.
+    QCoreApplication::sendPostedEvents();
+    // A window still to come is answered inside this wait.
+    (void)QTest::qWaitFor([this] { return steps_.empty(); }, kGiveUpTicks * kPollMilliseconds);
+    timer_.stop();
+    finished_ = true;
+    if (running == this) running = nullptr;
+  }
+  return Problems();
 }
 
 QStringList ModalScript::Problems() const {
@@ -79,8 +111,8 @@ void ModalScript::Poll() {
   step(modal);
 }
 
-void ExpectScriptDone(const ModalScript& script) {
-  const QStringList problems = script.Problems();
+void ExpectScriptDone(ModalScript& script) {
+  const QStringList problems = script.Finish();
   QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 

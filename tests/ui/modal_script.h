@@ -15,22 +15,30 @@ class QFileDialog;
 
 namespace ui_test {
 
+// The windows of one command. A script answers every modal window that appears while it
+// runs, so only one may run at a time, and it is finished before the next command starts:
+// a second script started while one runs stops the suite (a script that lived on would
+// take the next command's windows as its own unexpected ones and close them).
 class ModalScript final : public QObject {
  public:
   // Each step is handed the next modal window that appears and must close it (through
   // one of the Answer helpers below, which close it once the step has returned).
   using Step = std::function<void(QWidget* modal)>;
 
-  ModalScript();
+  ModalScript();  // answers from here on
   ~ModalScript() override;
 
   ModalScript& Then(Step step);
-  // Steps left unanswered, and every modal window that came with no step left (those are
-  // closed at once), as readable lines; empty when the command went as scripted.
-  QStringList Problems() const;
+  // Lets the work the window queued for later run (a drop's command, the boxes that waited
+  // for the window to come on screen), waits until every step has had its window, and stops
+  // answering. Returns the steps left unanswered and every modal window that came with no
+  // step left (those are closed at once), as readable lines; empty when the command went as
+  // scripted.
+  QStringList Finish();
 
  private:
   void Poll();
+  QStringList Problems() const;
 
   QTimer timer_;
   std::deque<Step> steps_;
@@ -39,10 +47,11 @@ class ModalScript final : public QObject {
   QStringList unexpected_;
   int idleTicks_ = 0;
   bool abandoned_ = false;  // from then on every modal window is closed
+  bool finished_ = false;
 };
 
-// Fails the test with the script's problems, if it has any.
-void ExpectScriptDone(const ModalScript& script);
+// Finishes the script and fails the test with its problems, if it has any.
+void ExpectScriptDone(ModalScript& script);
 
 // What a command showed the user in a message box, and whether the wait pointer was off.
 struct Message {

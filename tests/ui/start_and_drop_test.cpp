@@ -82,7 +82,6 @@ class StartAndDropTest final : public QObject {
     }
     ModalScript script;  // no box: a viewer started on a good file just shows it
     WindowFixture fixture(path);
-    QTest::qWait(50);
     ExpectScriptDone(script);
     QCOMPARE(fixture.picData().size(), picture);
     QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
@@ -129,7 +128,6 @@ class StartAndDropTest final : public QObject {
     ModalScript script;
     script.Then(Record(window, &seen));
     window.StartWith(QFile::encodeName(folder.filePath(name)).toStdString());
-    QTRY_VERIFY(seen.width > 0);
     ExpectScriptDone(script);
     if (!text.isEmpty()) QCOMPARE(seen.message.text, text);
     QVERIFY(!seen.message.text.isEmpty());
@@ -304,8 +302,7 @@ class StartAndDropTest final : public QObject {
     if (taken) {
       QCOMPARE(drop.dropAction(), actions & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
     }
-    QTest::qWait(50);  // the command runs once the drop has been answered
-    ExpectScriptDone(script);
+    ExpectScriptDone(script);  // the command runs once the drop has been answered
     QCOMPARE(seen.text.split('\n').value(0), message);
     QCOMPARE(fixture.picData().size(), shown);
   }
