@@ -18,6 +18,11 @@ WindowFixture::WindowFixture(const QString& startFile) : window_(std::make_uniqu
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
+QString WindowFixture::Path(const QString& name) const {
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(folder_.path()));
+  return name.isEmpty() ? folder : folder + "/" + name;
+}
+
 template <typename T>
 static T& Named(QObject& parent, const char* name) {
   T* child = parent.findChild<T*>(QString::fromLatin1(name));

@@ -5,11 +5,11 @@
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
 #include "platform/picture_box_widget.h"
+#include "tests/support/corpus.h"
 #include "ui/frm_main.h"
 
 namespace ui_test {
@@ -31,10 +31,12 @@ class WindowFixture {
   void SetClientSize(int width, int height);
   // Puts a picture of this size into PicData through Open's path (a BMP file).
   void OpenPictureOfSize(int width, int height);
-  QString Path(const QString& name) const { return folder_.filePath(name); }
+  // A file in the fixture's own folder; the folder itself for an empty name.
+  QString Path(const QString& name) const;
 
  private:
-  QTemporaryDir folder_;
+  // Removed by the bytes of its names: QTemporaryDir leaves a file whose name is not UTF-8.
+  testing_support::TemporaryFolder folder_;
   std::unique_ptr<ui::FrmMain> window_;
   int opened_ = 0;
 };
