@@ -15,7 +15,11 @@ fail() { echo "program_window.sh: $*" >&2; exit 1; }
 
 viewer=""
 stop() { [ -z "$viewer" ] || { kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true; }; viewer=""; }
-trap stop EXIT INT TERM
+# The pictures made here go into a folder of this run's own: runs side by side (the byte-name
+# test runs this script too) would otherwise write and remove each other's picture.
+scratch=$(mktemp -d)
+trap 'stop; rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM
 
 # The visible windows titled "Lumikett": the main window, and any box over it.
 titled() { xdotool search --onlyvisible --name '^Lumikett$' 2>/dev/null || true; }
@@ -55,7 +59,7 @@ stop
 
 # 2. A picture larger than the screen: the window, frame and all, fills the screen and no
 #    more (Xvfb's screen is all available; openbox keeps no panel).
-big="$(dirname "$screenshot")/larger-than-the-screen.bmp"
+big="$scratch/larger-than-the-screen.bmp"
 screen_width=$(xwininfo -root | sed -n 's/^ *Width: //p')
 screen_height=$(xwininfo -root | sed -n 's/^ *Height: //p')
 convert -size $((screen_width * 2))x$((screen_height * 2)) gradient:red-blue "$big"
@@ -77,11 +81,10 @@ outer_height=$(( $(field "$window" Height) + $3 + $4 ))
 [ $((outer_width * 10)) -ge $((screen_width * 9)) ] && [ $((outer_height * 10)) -ge $((screen_height * 9)) ] ||
   fail "a large picture's window is ${outer_width}x${outer_height}, short of the ${screen_width}x${screen_height} screen"
 echo "larger than the screen: ${outer_width}x${outer_height} at $left,$top"
-rm -f "$big"
 stop
 
 # 3. A GIF that cannot be read: Load GIF's box, over the middle of the window.
-"$program" "$(dirname "$screenshot")/no-such-file.gif" &
+"$program" "$scratch/no-such-file.gif" &
 viewer=$!
 wait_for 2
 for id in $(titled); do settle "$id"; done
