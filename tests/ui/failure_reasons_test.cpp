@@ -133,7 +133,7 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
   script.Then(Read(&seen, end));
   fixture.window().findChild<QAction*>(QString::fromLatin1(item))->trigger();
   end();
-  problems = script.Problems().join("; ");
+  problems = script.Finish().join("; ");
   return seen;
 }
 
