@@ -75,7 +75,6 @@ class KeyboardTest final : public QObject {
     Type(menu, Qt::AltModifier);
     QVERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr, "no menu opened");
     Type(item);
-    QTest::qWait(50);
     ui_test::ExpectScriptDone(script);
     QCOMPARE(opened, opens);
     QCOMPARE(fixture.window().isVisible(), opens != "closed");
