@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "codec/image_buffer.h"
-#include "platform/file.h"
+#include "platform/saving/output_file.h"
 
 namespace app {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/bmp_file.h"
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/file.h"
+#include "platform/reading/file_errors.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/encode_command.h"
 
 #include "codec/gif_writer.h"
-#include "platform/backing_image.h"
-#include "platform/picture_loader.h"
-#include "platform/qt_picture.h"
+#include "platform/pictures/backing_image.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/qt_picture.h"
 
 namespace app {
 

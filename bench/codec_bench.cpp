@@ -20,7 +20,7 @@
 #include "codec/gif_reader.h"
 #include "codec/gif_records.h"
 #include "codec/gif_stream_writer.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/support/giflib_decoder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "codec/gif_records.h"
 #include "codec/gif_stream_writer.h"
 #include "codec/image_buffer.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/file.h"
+#include "platform/reading/input_file.h"
 #include "tests/support/hostile_gifs.h"
 
 namespace {

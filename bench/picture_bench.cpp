@@ -21,9 +21,9 @@
 #include "bench/bench_inputs.h"
 #include "codec/gif_writer.h"
 #include "codec/load_gif_picture.h"
-#include "platform/picture_box_widget.h"
-#include "platform/picture_loader.h"
-#include "platform/qt_picture.h"
+#include "platform/pictures/picture_box_widget.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/qt_picture.h"
 
 namespace {
 

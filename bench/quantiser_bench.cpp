@@ -17,7 +17,7 @@
 
 #include "codec/image_buffer.h"
 #include "codec/lzw_encoder.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "quantiser/colour_quantiser.h"
 #include "tests/support/sample_photos.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "codec/load_gif_picture.h"
-#include "platform/picture_box_widget.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_box_widget.h"
+#include "platform/pictures/picture_loader.h"
 
 namespace {
 

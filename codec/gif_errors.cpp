@@ -1,6 +1,6 @@
 #include "codec/gif_errors.h"
 
-#include "platform/file.h"
+#include "platform/reading/file_errors.h"
 
 namespace gif {
 

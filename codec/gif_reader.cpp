@@ -3,7 +3,7 @@
 #include "codec/gif_records.h"
 #include "codec/image_buffer.h"
 #include "codec/lzw_decoder.h"
-#include "platform/file.h"
+#include "platform/reading/input_file.h"
 
 namespace gif {
 namespace {

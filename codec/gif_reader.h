@@ -5,8 +5,8 @@
 #include <string>
 
 #include "codec/gif_errors.h"
-#include "platform/byte_stream.h"
-#include "platform/pixel_array.h"
+#include "platform/bitmap/pixel_array.h"
+#include "platform/streams/byte_stream.h"
 
 namespace gif {
 

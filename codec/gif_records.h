@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 namespace gif {
 

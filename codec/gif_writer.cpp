@@ -5,8 +5,8 @@
 #include "codec/gif_records.h"
 #include "codec/gif_stream_writer.h"
 #include "codec/image_buffer.h"
-#include "platform/dib.h"
-#include "platform/file.h"
+#include "platform/pictures/dib.h"
+#include "platform/saving/output_file.h"
 
 namespace gif {
 namespace {

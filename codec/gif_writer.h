@@ -3,7 +3,7 @@
 #include <string>
 
 #include "codec/gif_errors.h"
-#include "platform/picture.h"
+#include "platform/pictures/picture.h"
 
 namespace gif {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/bitmap_info.h"
-#include "platform/pixel_array.h"
+#include "platform/bitmap/bitmap_info.h"
+#include "platform/bitmap/pixel_array.h"
 
 namespace gif {
 

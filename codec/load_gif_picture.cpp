@@ -4,7 +4,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/dib.h"
+#include "platform/pictures/dib.h"
 
 namespace gif {
 

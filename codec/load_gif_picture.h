@@ -3,7 +3,7 @@
 #include <string>
 
 #include "codec/gif_errors.h"
-#include "platform/picture_box.h"
+#include "platform/pictures/picture_box.h"
 
 namespace gif {
 

@@ -9,7 +9,7 @@
 #include "codec/code_tables.h"
 #include "codec/image_buffer.h"
 #include "codec/row_walk.h"
-#include "platform/memory.h"
+#include "platform/streams/memory.h"
 
 namespace gif {
 namespace {

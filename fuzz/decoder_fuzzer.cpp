@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "codec/image_buffer.h"
-#include "fuzz/allocation_limit.h"
 #include "codec/lzw_decoder.h"
-#include "platform/byte_stream.h"
+#include "fuzz/allocation_limit.h"
+#include "platform/streams/byte_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A recognisable caller's record and pixel array, to see what the call changed.

@@ -15,7 +15,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/support/code_packer.h"
 #include "tests/support/giflib_decoder.h"
 

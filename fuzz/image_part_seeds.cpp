@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "codec/gif_records.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "fuzz/allocation_limit.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();

@@ -12,7 +12,7 @@
 #include "codec/image_buffer.h"
 #include "codec/lzw_decoder.h"
 #include "codec/lzw_encoder.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

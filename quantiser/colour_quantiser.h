@@ -1,5 +1,5 @@
 // Reducing a true-colour picture to a palette of at most 256 colours, for saving as GIF.
-// Pure algorithm in plain C++: the Qt platform layer hands it rows of 32-bit pixels.
+// Pure algorithm in plain C++: the platform's Qt pictures hand it rows of 32-bit pixels.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/file.h"
+#include "platform/reading/file_errors.h"
 
 namespace ui {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "codec/gif_writer.h"
 #include "codec/load_gif_picture.h"
-#include "platform/file.h"
-#include "platform/picture_box_widget.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_box_widget.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/reading/input_file.h"
 #include "ui/about_box.h"
 #include "ui/failure_reasons.h"
 #include "ui/file_names.h"

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/picture_box_widget.h"
+#include "platform/pictures/picture_box_widget.h"
 #include "ui/accessible_parts.h"
 #include "ui/focus_frame.h"
 

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/file.h"
+#include "platform/reading/file_lock.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
 

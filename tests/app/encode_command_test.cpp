@@ -7,7 +7,7 @@
 
 #include "app/encode_command.h"
 #include "codec/gif_writer.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "codec/lzw_decoder.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/codec/code_stream_model.h"
 #include "tests/codec/test_helpers.h"
 

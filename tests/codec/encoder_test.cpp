@@ -6,7 +6,7 @@
 #include <string>
 
 #include "codec/lzw_encoder.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/codec/test_helpers.h"
 
 namespace codec_tests {

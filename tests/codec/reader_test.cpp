@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "codec/gif_reader.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/codec/test_helpers.h"
 #include "tests/support/corpus.h"
 

@@ -4,7 +4,7 @@
 
 #include "codec/gif_records.h"
 #include "codec/gif_stream_writer.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/codec/test_helpers.h"
 
 namespace codec_tests {

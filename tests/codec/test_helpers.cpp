@@ -6,7 +6,7 @@
 #include "codec/gif_reader.h"
 #include "codec/lzw_decoder.h"
 #include "codec/lzw_encoder.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/support/corpus.h"
 
 namespace codec_tests {

@@ -9,7 +9,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/file.h"
+#include "platform/saving/output_file.h"
 #include "tests/support/gif_builder.h"
 
 namespace hostile {

@@ -8,7 +8,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/support/corpus.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/hostile_gifs.h"

@@ -14,9 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file.h"
-#include "tests/support/child_process.h"
+#include "platform/reading/file_errors.h"
+#include "platform/saving/output_file.h"
 #include "tests/hostile/file_probes.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 
 namespace hostile {

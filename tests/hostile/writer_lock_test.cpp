@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "codec/gif_writer.h"
-#include "platform/qt_picture.h"
+#include "platform/pictures/qt_picture.h"
 #include "tests/hostile/file_probes.h"
 #include "tests/support/child_process.h"
 #include "tests/support/corpus.h"

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "platform/backing_image.h"
+#include "platform/pictures/backing_image.h"
 
 namespace platform_tests {
 namespace {

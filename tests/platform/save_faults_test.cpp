@@ -14,8 +14,8 @@
 #include <random>
 
 #include "codec/gif_writer.h"
-#include "platform/file.h"
-#include "platform/qt_picture.h"
+#include "platform/pictures/qt_picture.h"
+#include "platform/saving/output_file.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/corpus.h"

@@ -5,7 +5,7 @@
 
 #include "codec/gif_records.h"
 #include "codec/gif_stream_writer.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include "codec/gif_records.h"
 #include "codec/image_buffer.h"
 #include "codec/lzw_encoder.h"
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 #include "tests/support/code_packer.h"
 #include "tests/support/gif_builder.h"
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/picture_box_widget.h"
+#include "platform/pictures/picture_box_widget.h"
 #include "tests/support/corpus.h"
 #include "ui/frm_main.h"
 

@@ -1,3 +1,5 @@
+#include "platform/reading/input_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file.h"
-#include "platform/file_lock.h"
+#include "platform/reading/file_lock.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt_picture.h"
+#include "platform/pictures/qt_picture.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/extended_attributes.h"
+#include "platform/saving/extended_attributes.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/picture.h"
-#include "platform/picture_box.h"
-#include "platform/pixel_array.h"
+#include "platform/bitmap/pixel_array.h"
+#include "platform/pictures/picture.h"
+#include "platform/pictures/picture_box.h"
 
 namespace platform {
 

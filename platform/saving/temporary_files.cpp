@@ -1,4 +1,4 @@
-#include "platform/temporary_files.h"
+#include "platform/saving/temporary_files.h"
 
 #include <atomic>
 #include <cerrno>

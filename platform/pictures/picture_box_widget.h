@@ -11,9 +11,9 @@
 #include <QColor>
 #include <QWidget>
 
-#include "platform/backing_image.h"
-#include "platform/picture_box.h"
-#include "platform/qt_device_context.h"
+#include "platform/pictures/backing_image.h"
+#include "platform/pictures/picture_box.h"
+#include "platform/pictures/qt_device_context.h"
 
 namespace platform {
 

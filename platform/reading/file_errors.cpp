@@ -1,7 +1,7 @@
+#include "platform/reading/file_errors.h"
+
 #include <cerrno>
 #include <cstring>
-
-#include "platform/file.h"
 
 namespace platform {
 

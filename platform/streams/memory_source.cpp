@@ -1,4 +1,4 @@
-#include "platform/byte_stream.h"
+#include "platform/streams/byte_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/save_target.h"
+#include "platform/saving/save_target.h"
 
 #include <cerrno>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file.h"
+#include "platform/reading/file_errors.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/memory.h"
+#include "platform/streams/memory.h"
 
 #include <sys/mman.h>
 

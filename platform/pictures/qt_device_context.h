@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPoint>
 
-#include "platform/picture_box.h"
+#include "platform/pictures/picture_box.h"
 
 namespace platform {
 

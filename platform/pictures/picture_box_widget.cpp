@@ -1,4 +1,4 @@
-#include "platform/picture_box_widget.h"
+#include "platform/pictures/picture_box_widget.h"
 
 #include <QMoveEvent>
 #include <QPaintEvent>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/qt_picture.h"
+#include "platform/pictures/qt_picture.h"
 
 namespace platform {
 namespace {

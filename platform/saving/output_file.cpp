@@ -1,3 +1,5 @@
+#include "platform/saving/output_file.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -8,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/extended_attributes.h"
-#include "platform/file.h"
-#include "platform/file_lock.h"
-#include "platform/save_target.h"
-#include "platform/temporary_files.h"
+#include "platform/reading/file_errors.h"
+#include "platform/reading/file_lock.h"
+#include "platform/saving/extended_attributes.h"
+#include "platform/saving/save_target.h"
+#include "platform/saving/temporary_files.h"
 
 namespace platform {
 namespace {

@@ -3,6 +3,10 @@
 
 namespace platform {
 
+// How long an open waits for a lock another process holds before it gives up, so that a
+// stuck peer costs the user a failed load or save rather than a frozen window.
+inline constexpr int kLockWaitMilliseconds = 5000;
+
 // flock(fd, operation) retried until kLockWaitMilliseconds have passed: a peer that never
 // lets go must not freeze us. False, with errno EWOULDBLOCK, once the time is up.
 bool LockWithin(int fd, int operation);

@@ -1,12 +1,10 @@
-#include "platform/file_lock.h"
+#include "platform/reading/file_lock.h"
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include <sys/file.h>
-
-#include "platform/file.h"
 
 namespace platform {
 

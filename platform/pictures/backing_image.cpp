@@ -1,4 +1,4 @@
-#include "platform/backing_image.h"
+#include "platform/pictures/backing_image.h"
 
 #include <QPainter>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/qt_picture.h"
+#include "platform/pictures/qt_picture.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dib.h"
+#include "platform/pictures/dib.h"
 
 #include <QImage>
 #include <QThread>
@@ -8,9 +8,9 @@
 #include <new>
 #include <optional>
 
-#include "platform/bitmap_info.h"
-#include "platform/qt_device_context.h"
-#include "platform/qt_picture.h"
+#include "platform/bitmap/bitmap_info.h"
+#include "platform/pictures/qt_device_context.h"
+#include "platform/pictures/qt_picture.h"
 #include "quantiser/colour_quantiser.h"
 
 namespace platform {

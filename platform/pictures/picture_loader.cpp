@@ -1,4 +1,4 @@
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/file.h"
-#include "platform/qt_picture.h"
+#include "platform/pictures/qt_picture.h"
+#include "platform/reading/input_file.h"
 
 namespace platform {
 namespace {

@@ -1,0 +1,55 @@
+// A file read as the codec and the command line read one: a POSIX descriptor with an
+// advisory flock lock and our own buffering (never one system call per byte). The path is
+// bytes, passed to the kernel exactly as given.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/reading/file_errors.h"
+#include "platform/streams/byte_stream.h"
+
+namespace platform {
+
+// A regular file opened for reading, shared with other readers only (flock LOCK_SH):
+// a writer that takes LOCK_EX waits until it is closed, and it waits for such a writer.
+class InputFile final : public ByteSource {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() override;
+
+  // False for a missing file, no access, anything but a regular file (a FIFO, a folder, a
+  // device: none of them can hang or flood a read), or a lock not had in time. Creates nothing.
+  bool Open(const std::string& path);
+  void Close();
+  bool is_open() const { return fd_ >= 0; }
+  // The errno (or kNotARegularFile) of the last failed Open; 0 after a successful one.
+  int error() const { return error_; }
+  // The open descriptor, for a reader of its own that reads from its start (Qt's image
+  // reader); -1 when closed. Still ours: Close (or the destructor) closes it.
+  int descriptor() const { return fd_; }
+
+  // Past the end of the file, and after a read error, bytes read as 0.
+  void Read(std::span<std::uint8_t> out) override;
+
+ private:
+  bool Refill();
+
+  int fd_ = -1;
+  int error_ = 0;
+  bool exhausted_ = false;
+  std::size_t begin_ = 0;  // next unread byte of buffer_
+  std::size_t end_ = 0;    // bytes of buffer_ holding file data
+  std::array<std::uint8_t, 32 * 1024> buffer_{};
+};
+
+// The first out.size() bytes of a regular file, taking no lock: a guess at what kind of file
+// it is, never its content. False for anything but a regular file, or a shorter one.
+bool ReadFirstBytes(const std::string& path, std::span<std::uint8_t> out);
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// A file written as the codec and the command line write one: a POSIX descriptor with an
+// advisory flock lock and our own buffering (never one system call per byte). The path is
+// bytes, passed to the kernel exactly as given.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/reading/file_errors.h"
+#include "platform/streams/byte_stream.h"
+
+namespace platform {
+
+// A file written whole or not at all, through the rules for symbolic links that the kernel
+// applies (a link to a file replaces that file; another user's link in a sticky,
+// world-writable folder is never followed). The bytes go to an unnamed file in the target's
+// folder (or, where the file system cannot make one, a hidden temporary name that a signal
+// or the next save removes), locked like any existing file at the path so that readers wait.
+// From the start it has the old file's owner, permission bits and extended attributes; the
+// set-ID bits, which a write clears, are set again after the last one. Commit syncs it and
+// puts it in place with one rename or link. Without a successful Commit the path is exactly
+// as it was.
+class OutputFile final : public ByteSink {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile() override;
+
+  bool Create(const std::string& path);
+  bool Write(std::span<const std::uint8_t> bytes) override;
+  bool Commit();
+  // Drops everything written; the path is left as it was.
+  void Abandon();
+
+  // The errno (or one of our own codes) of the first failure; 0 while nothing has failed.
+  int error() const { return error_; }
+
+  // Tests: make every later Create use a named temporary file, as on a file system that
+  // refuses unnamed ones.
+  static void UseNamedTemporaryFiles(bool named);
+
+ private:
+  bool Flush();
+  bool Fail(int error);
+  bool Prepare(const std::string& path);
+  bool CreateUnnamed();
+  bool CreateNamed();
+  bool CopyOldFileTraits();
+  bool RestoreSetIdBits();
+  bool LinkIntoPlace();
+
+  int fd_ = -1;
+  int error_ = 0;
+  int folder_fd_ = -1;  // the target's folder: every name below is relative to it
+  int target_fd_ = -1;  // the file being replaced, held locked while we write
+  int temporary_slot_ = -1;  // the named temporary's entry in the signal-time removal list
+  bool failed_ = false;
+  bool replaces_ = false;  // a file is at the target name
+  unsigned kept_mode_ = 0;  // the old file's mode bits (07777), set again after the last write
+  std::string name_;            // the target's name in its folder
+  std::string temporary_name_;  // empty for an unnamed file
+  std::size_t used_ = 0;
+  std::array<std::uint8_t, 64 * 1024> buffer_{};
+};
+
+}  // namespace platform
