@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/reading/file_identity.h"
 #include "platform/reading/file_lock.h"
 
 namespace platform {
@@ -49,7 +50,7 @@ bool InputFile::Open(const std::string& path) {
       return false;
     }
     struct stat named {};
-    if (::stat(path.c_str(), &named) == 0 && (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)) {
+    if (::stat(path.c_str(), &named) == 0 && !SameFile(named, opened)) {
       ::close(fd);
       continue;
     }

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/reading/file_identity.h"
+
 namespace platform {
 namespace {
 
@@ -144,14 +146,12 @@ void RemoveStaleTemporaryFiles(int folder_fd, const std::string& name) {
     int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | kFlags);
     if (fd < 0 && errno == EACCES) fd = ::openat(folder_fd, entry->d_name, O_WRONLY | kFlags);
     if (fd < 0) continue;
-    struct stat opened {}, named {};
+    struct stat opened {};
     // A saving process holds its temporary file locked from just after creating it to the
     // end; it checks afterwards that its name still leads to it, so one taken away in that
     // instant costs it another name, not its save.
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(folder_fd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder_fd, entry->d_name, opened)) {
       ::unlinkat(folder_fd, entry->d_name, 0);
     }
     ::close(fd);
