@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/reading/file_errors.h"
+#include "platform/reading/file_identity.h"
 #include "platform/reading/file_lock.h"
 #include "platform/saving/extended_attributes.h"
 #include "platform/saving/save_target.h"
@@ -30,8 +31,6 @@ void CloseDescriptor(int& fd) {
 // (linkat with AT_EMPTY_PATH does); without /proc it cannot be linked at all.
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 bool CanLinkUnnamedFiles() { return ::access("/proc/self/fd", X_OK) == 0; }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -98,29 +97,21 @@ bool OutputFile::CreateUnnamed() {
 }
 
 bool OutputFile::CreateNamed() {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string candidate = TemporaryName(name_);
+  const int error = WithFreshTemporaryName(name_, [this](std::string candidate) {
     const int fd = ::openat(folder_fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return Fail(errno);
-    }
+    if (fd < 0) return errno;
     fd_ = fd;
     temporary_name_ = std::move(candidate);
     temporary_slot_ = RemoveOnExit(folder_fd_, temporary_name_);
-    if (!LockWithin(fd_, LOCK_EX)) return Fail(errno);
+    if (!LockWithin(fd_, LOCK_EX)) return errno;
     // Another save's clean-up may have taken the name in the instant before the lock.
-    struct stat opened {}, named {};
-    if (::fstat(fd_, &opened) == 0 &&
-        ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
-      return true;
-    }
-    Forget(temporary_slot_);
-    temporary_slot_ = -1;
-    temporary_name_.clear();
+    struct stat opened {};
+    if (::fstat(fd_, &opened) == 0 && NameLeadsTo(folder_fd_, temporary_name_.c_str(), opened)) return 0;
+    ForgetTemporary();
     CloseDescriptor(fd_);
-  }
-  return Fail(EEXIST);
+    return EEXIST;
+  });
+  return error == 0 || Fail(error);
 }
 
 bool OutputFile::CopyOldFileTraits() {
@@ -192,22 +183,20 @@ bool OutputFile::LinkIntoPlace() {
   // A link cannot replace a file; a rename can, so the file gets a hidden name for the
   // moment between the two. Only a kill in that moment leaves it, and the next save
   // removes it.
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string hidden = TemporaryName(name_);
+  const int error = WithFreshTemporaryName(name_, [&](const std::string& hidden) {
     const int slot = RemoveOnExit(folder_fd_, hidden);
     if (::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      const int error = errno;
+      const int link_error = errno;  // EEXIST: the name is taken, try another
       Forget(slot);
-      if (error == EEXIST) continue;
-      return Fail(error);
+      return link_error;
     }
     const bool renamed = ::renameat(folder_fd_, hidden.c_str(), folder_fd_, name_.c_str()) == 0;
-    const int error = errno;
+    const int rename_error = renamed ? 0 : errno;
     if (!renamed) ::unlinkat(folder_fd_, hidden.c_str(), 0);
     Forget(slot);
-    return renamed || Fail(error);
-  }
-  return Fail(EEXIST);
+    return rename_error;
+  });
+  return error == 0 || Fail(error);
 }
 
 bool OutputFile::Commit() {
@@ -216,29 +205,33 @@ bool OutputFile::Commit() {
     Abandon();
     return false;
   }
-  Forget(temporary_slot_);
-  temporary_slot_ = -1;
-  temporary_name_.clear();
+  ForgetTemporary();
   // In place: the new file is there even if the folder cannot be synced (some file systems
   // cannot sync a folder at all).
   ::fsync(folder_fd_);
-  CloseDescriptor(fd_);
-  CloseDescriptor(target_fd_);
-  CloseDescriptor(folder_fd_);
+  CloseAll();
   return true;
 }
 
 void OutputFile::Abandon() {
   // An unnamed file vanishes with its descriptor; a named one goes by its name.
   if (!temporary_name_.empty()) ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
+  ForgetTemporary();
+  CloseAll();
+  used_ = 0;
+  failed_ = true;
+}
+
+void OutputFile::ForgetTemporary() {
   Forget(temporary_slot_);
   temporary_slot_ = -1;
   temporary_name_.clear();
+}
+
+void OutputFile::CloseAll() {
   CloseDescriptor(fd_);
   CloseDescriptor(target_fd_);
   CloseDescriptor(folder_fd_);
-  used_ = 0;
-  failed_ = true;
 }
 
 }  // namespace platform

@@ -52,6 +52,9 @@ class OutputFile final : public ByteSink {
   bool CopyOldFileTraits();
   bool RestoreSetIdBits();
   bool LinkIntoPlace();
+  // Takes the named temporary off the removal list (the file itself stays).
+  void ForgetTemporary();
+  void CloseAll();
 
   int fd_ = -1;
   int error_ = 0;

@@ -3,6 +3,7 @@
 // ones a killed process left behind.
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 namespace platform {
@@ -10,6 +11,20 @@ namespace platform {
 // ".NAME.<16 hex digits>.tmp" for a save to NAME, in NAME's folder. A long NAME keeps only a
 // prefix, so that the temporary name fits wherever NAME does.
 std::string TemporaryName(const std::string& name);
+
+// How many fresh names a save tries: two saves drawing the same 64 random bits is rare, so
+// running out means something keeps taking the names.
+inline constexpr int kTemporaryNameTries = 16;
+
+// Calls attempt(temporary name) with a fresh TemporaryName(name) each time, until it returns
+// anything but EEXIST (0 when done, or the errno that fails the save), at most
+// kTemporaryNameTries times. Returns what the last attempt returned.
+template <typename Attempt>
+int WithFreshTemporaryName(const std::string& name, Attempt attempt) {
+  int error = EEXIST;
+  for (int tries = 0; tries < kTemporaryNameTries && error == EEXIST; ++tries) error = attempt(TemporaryName(name));
+  return error;
+}
 
 // Puts the file `name` in the folder open as `folder_fd` on the list that SIGINT, SIGTERM,
 // SIGHUP and exit() remove before the process ends (signals that would have ended it
