@@ -44,12 +44,20 @@ void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int
   ClearPadding(width, height, stride, pixels);
 }
 
-// The header of a buffer DrawDib can draw, holding `pixel_bytes` of rows, or nothing.
-std::optional<BitmapInfoHeader> DrawableHeader(std::span<const std::uint8_t> bitmapInfo, std::size_t pixel_bytes) {
+// The rows of a buffer DrawDib can draw.
+struct DrawableRows {
+  int width;
+  int height;
+  std::int64_t stride;
+};
+
+// The rows of a buffer DrawDib can draw, holding `pixel_bytes` of rows, or nothing.
+std::optional<DrawableRows> Drawable(std::span<const std::uint8_t> bitmapInfo, std::size_t pixel_bytes) {
   const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
   if (!header || header->biWidth == 0 || header->biHeight == 0) return std::nullopt;
-  if (static_cast<std::int64_t>(pixel_bytes) < RowStride(header->biWidth, 8) * header->biHeight) return std::nullopt;
-  return header;
+  const std::int64_t stride = RowStride(header->biWidth, 8);
+  if (static_cast<std::int64_t>(pixel_bytes) < stride * header->biHeight) return std::nullopt;
+  return DrawableRows{header->biWidth, header->biHeight, stride};
 }
 
 // All 256 entries, so an index past the file's colour table takes the zeroed entry: black.
@@ -58,6 +66,12 @@ QList<QRgb> ColourTable(std::span<const std::uint8_t> bitmapInfo) {
   const std::uint8_t* quads = bitmapInfo.data() + kBitmapInfoHeaderSize;
   for (int i = 0; i < kPaletteEntries; ++i) table[i] = qRgb(quads[4 * i + 2], quads[4 * i + 1], quads[4 * i]);
   return table;
+}
+
+// The top-down 8-bit image of the buffer, drawn with the buffer's palette: its rows, or 0.
+int DrawIndexed(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo, QImage& image) {
+  image.setColorTable(ColourTable(bitmapInfo));
+  return target.DrawImage(image, QPoint(x, y)) ? image.height() : 0;
 }
 
 }  // namespace
@@ -109,27 +123,22 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
 
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels) {
-  const std::optional<BitmapInfoHeader> header = DrawableHeader(bitmapInfo, pixels.size());
-  if (!header) return 0;
-  const int width = header->biWidth;
-  const int height = header->biHeight;
-  const std::int64_t stride = RowStride(width, 8);
+  const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
+  if (!rows) return 0;
+  const auto [width, height, stride] = *rows;
   QImage image(width, height, QImage::Format_Indexed8);
   if (image.isNull()) return 0;
-  image.setColorTable(ColourTable(bitmapInfo));
   for (int row = 0; row < height; ++row) {
     std::memcpy(image.scanLine(row), pixels.data() + (height - 1 - row) * stride, static_cast<std::size_t>(width));
   }
-  return target.DrawImage(image, QPoint(x, y)) ? height : 0;
+  return DrawIndexed(target, x, y, bitmapInfo, image);
 }
 
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             PixelArray&& pixels) {
-  const std::optional<BitmapInfoHeader> header = DrawableHeader(bitmapInfo, pixels.size());
-  if (!header) return 0;
-  const int width = header->biWidth;
-  const int height = header->biHeight;
-  const std::int64_t stride = RowStride(width, 8);
+  const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
+  if (!rows) return 0;
+  const auto [width, height, stride] = *rows;
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
     std::swap_ranges(pixels.data() + top * stride, pixels.data() + top * stride + width,
                      pixels.data() + bottom * stride);
@@ -139,13 +148,12 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
   auto* held = new PixelArray(std::move(pixels));
   QImage image(
       held->data(), width, height, stride, QImage::Format_Indexed8,
-      [](void* rows) { delete static_cast<PixelArray*>(rows); }, held);
+      [](void* array) { delete static_cast<PixelArray*>(array); }, held);
   if (image.isNull()) {
     delete held;
     return 0;
   }
-  image.setColorTable(ColourTable(bitmapInfo));
-  return target.DrawImage(image, QPoint(x, y)) ? height : 0;
+  return DrawIndexed(target, x, y, bitmapInfo, image);
 }
 
 }  // namespace platform
