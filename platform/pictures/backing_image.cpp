@@ -14,6 +14,15 @@ namespace {
 // Opaque, holds any colour, and QPainter draws into it at full speed.
 constexpr QImage::Format kDrawableFormat = QImage::Format_RGB32;
 
+// The background is opaque whatever alpha it is given: it is what shows through.
+QRgb Opaque(QRgb colour) { return colour | 0xFF000000u; }
+
+// A 32-bit layout whose opaque pixels already hold what the drawable format holds: alpha in
+// the top byte, colour below it, premultiplied or not (at full alpha the two agree).
+bool AlphaOnTop(const QImage& picture) {
+  return picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
 QRgb ComposeOver(QRgb colour, QRgb background) {
   const int alpha = qAlpha(colour);
   const auto mix = [alpha](int over, int under) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
@@ -44,9 +53,7 @@ bool ComposeInPlace(QImage& picture, QRgb background) {
   const int band_rows = static_cast<int>(std::clamp<qsizetype>(kBandBytes / bytes_per_line, 1, height));
   QImage band(width, band_rows, picture.format());
   if (band.isNull()) return false;
-  // Opaque pixels of these layouts already hold what RGB32 holds.
-  const bool alpha_on_top = picture.format() == QImage::Format_ARGB32 ||
-                            picture.format() == QImage::Format_ARGB32_Premultiplied;
+  const bool alpha_on_top = AlphaOnTop(picture);
   uchar* const bits = picture.bits();  // detaches from any other holder: may need a copy
   if (bits == nullptr) return false;
   for (int y = 0; y < height; y += band_rows) {
@@ -69,9 +76,8 @@ bool ComposeInPlace(QImage& picture, QRgb background) {
 // ARGB32 picture whose every pixel is opaque holds the bytes RGB32 holds. The view keeps the
 // picture alive and is read-only, so that drawing into it copies it first.
 std::optional<QImage> OpaqueView(const QImage& picture) {
-  const bool alpha_on_top = picture.format() == QImage::Format_ARGB32 ||
-                            picture.format() == QImage::Format_ARGB32_Premultiplied;
-  if (!alpha_on_top || !RowsOpaque(picture.constBits(), picture.bytesPerLine(), picture.width(), picture.height())) {
+  if (!AlphaOnTop(picture) ||
+      !RowsOpaque(picture.constBits(), picture.bytesPerLine(), picture.width(), picture.height())) {
     return std::nullopt;
   }
   auto* held = new QImage(picture);
@@ -94,7 +100,7 @@ std::optional<QImage> FilledImage(QSize size, QRgb colour) {
 
 }  // namespace
 
-BackingImage::BackingImage(QRgb background) : background_(background | 0xFF000000u) {}
+BackingImage::BackingImage(QRgb background) : background_(Opaque(background)) {}
 
 const QImage& BackingImage::image() const {
   Materialise();
@@ -121,7 +127,7 @@ bool BackingImage::Materialise() const {
 }
 
 bool BackingImage::Clear(QRgb background) {
-  background = background | 0xFF000000u;
+  background = Opaque(background);
   std::optional<QImage> cleared = FilledImage(size_, background);
   if (!cleared) return false;
   image_ = std::move(*cleared);
