@@ -56,9 +56,7 @@ PictureBoxWidget::PictureBoxWidget(QWidget* parent)
       device_context_(std::make_unique<BoxDeviceContext>(*this)) {
   // Every pixel is painted by paintEvent, from the backing image or the border.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  pixel_geometry_ = QRect(QPoint(0, 0), size() * devicePixelRatioF());
-  ApplyGeometry();
-  FollowInnerSize();
+  SetPixelGeometry(QRect(QPoint(0, 0), size() * devicePixelRatioF()));
 }
 
 PictureBoxWidget::~PictureBoxWidget() = default;
@@ -134,8 +132,7 @@ void PictureBoxWidget::moveEvent(QMoveEvent* event) {
 // The ratio is known for sure once the box is on its screen.
 void PictureBoxWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  ApplyGeometry();
-  FollowInnerSize();
+  SetPixelGeometry(pixel_geometry_);
 }
 
 bool PictureBoxWidget::SetPicture(const platform::Picture& picture) {
@@ -150,9 +147,7 @@ bool PictureBoxWidget::SetPicture(const platform::Picture& picture) {
   backing_ = std::move(next);
   picture_ = picture;
   transient_ = QImage();
-  pixel_geometry_ = outer;
-  ApplyGeometry();
-  FollowInnerSize();
+  SetPixelGeometry(outer);
   update();
   return true;
 }
@@ -191,21 +186,9 @@ bool PictureBoxWidget::Move(double left, double top, double width, double height
 double PictureBoxWidget::Left() const { return ToUnit(pixel_geometry_.x(), ContainerUnit()); }
 double PictureBoxWidget::Top() const { return ToUnit(pixel_geometry_.y(), ContainerUnit()); }
 
-void PictureBoxWidget::SetLeft(double left) {
-  if (const auto x = ToPixels(left, ContainerUnit())) {
-    pixel_geometry_.moveLeft(*x);
-    ApplyGeometry();
-    FollowInnerSize();
-  }
-}
-
-void PictureBoxWidget::SetTop(double top) {
-  if (const auto y = ToPixels(top, ContainerUnit())) {
-    pixel_geometry_.moveTop(*y);
-    ApplyGeometry();
-    FollowInnerSize();
-  }
-}
+// Through Move: the other coordinate goes to the container's unit and back exactly.
+void PictureBoxWidget::SetLeft(double left) { Move(left, Top()); }
+void PictureBoxWidget::SetTop(double top) { Move(Left(), top); }
 
 double PictureBoxWidget::Width() const { return ToUnit(pixel_geometry_.width(), ContainerUnit()); }
 double PictureBoxWidget::Height() const { return ToUnit(pixel_geometry_.height(), ContainerUnit()); }
