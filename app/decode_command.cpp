@@ -14,7 +14,7 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   gif::PixelArray pixels;
   gif::GifReadResult read;
-  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, read)) {
+  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, &read)) {
     errors << "lumikett: cannot read '" << input << "' as a GIF file: " << gif::DescribeGifReadFailure(read) << "\n";
     return 1;
   }

@@ -25,7 +25,7 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
     return 1;
   }
   gif::GifWriteError error;
-  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, error)) {
+  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, &error)) {
     errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteError(error) << "\n";
     return 1;
   }

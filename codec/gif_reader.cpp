@@ -20,35 +20,23 @@ bool MatchesIgnoringCase(const std::array<std::uint8_t, 3>& field, const char* e
 
 }  // namespace
 
-bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
-                 platform::PixelArray& pixels) {
-  GifReadResult ignored;
-  return ReadGifFile(path, bitmapInfo, pixels, ignored);
-}
-
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
-                 GifReadResult& result) {
+                 GifReadResult* result) {
   // One open does what a probe and a second open would: it fails for a missing file or no
   // access, creates nothing, and shares the file with readers only.
   platform::InputFile file;
   if (!file.Open(path)) {
-    result = {GifReadFailure::kFile, file.error()};
+    if (result != nullptr) *result = {GifReadFailure::kFile, file.error()};
     return false;
   }
   return ReadGifStream(file, bitmapInfo, pixels, result);
 }
 
-bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
-                   platform::PixelArray& pixels) {
-  GifReadResult ignored;
-  return ReadGifStream(file, bitmapInfo, pixels, ignored);
-}
-
 bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
-                   GifReadResult& result) {
-  result = {};
-  const auto fail = [&result](GifReadFailure failure) {
-    result.failure = failure;
+                   GifReadResult* result) {
+  if (result != nullptr) *result = {};
+  const auto fail = [result](GifReadFailure failure) {
+    if (result != nullptr) result->failure = failure;
     return false;
   };
   GifHeader header;

@@ -14,19 +14,15 @@ namespace gif {
 // table goes into bitmapInfo's palette, then the decoder fills the header, lays any local
 // table over it and replaces `pixels`. Extensions before the image are skipped; nothing
 // after its data is read. False for a file that cannot be opened, is not a GIF, has no
-// image, or that the decoder refuses; what the palette holds then is not defined.
-bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo,
-                 platform::PixelArray& pixels);
-// The same, and `result` says why it failed or, after a true result, how far the data
-// filled the image (GifReadResult).
+// image, or that the decoder refuses; what the palette holds then is not defined. A
+// `result`, for the callers that must say why, tells why it failed or, after a true result,
+// how far the data filled the image (GifReadResult).
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
-                 GifReadResult& result);
+                 GifReadResult* result = nullptr);
 
 // The same read from a stream already open at the file's first byte (the reader's work
 // once the file is open; tests, fuzzers and benchmarks feed it bytes from memory).
-bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo,
-                   platform::PixelArray& pixels);
 bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
-                   GifReadResult& result);
+                   GifReadResult* result = nullptr);
 
 }  // namespace gif

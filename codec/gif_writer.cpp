@@ -11,20 +11,15 @@
 namespace gif {
 namespace {
 
-bool Fail(GifWriteError& error, GifWriteFailure failure, int file_error = 0) {
-  error = {failure, file_error};
+bool Fail(GifWriteError* error, GifWriteFailure failure, int file_error = 0) {
+  if (error != nullptr) *error = {failure, file_error};
   return false;
 }
 
 }  // namespace
 
-bool WriteGifFile(const platform::Picture& picture, const std::string& path) {
-  GifWriteError ignored;
-  return WriteGifFile(picture, path, ignored);
-}
-
-bool WriteGifFile(const platform::Picture& picture, const std::string& path, GifWriteError& error) {
-  error = {};
+bool WriteGifFile(const platform::Picture& picture, const std::string& path, GifWriteError* error) {
+  if (error != nullptr) *error = {};
   if (picture.type() != platform::PictureType::kBitmap) return Fail(error, GifWriteFailure::kNotABitmap);
   const int width = picture.width();
   const int height = picture.height();

@@ -8,12 +8,7 @@
 
 namespace gif {
 
-bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
-  GifReadResult ignored;
-  return LoadGifPicture(path, pictureBox, ignored);
-}
-
-bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, GifReadResult& result) {
+bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, GifReadResult* result) {
   BitmapInfo info = EmptyBitmapInfo();
   PixelArray pixels;
   if (!ReadGifFile(path, AsBytes(info), pixels, result)) return false;
@@ -45,7 +40,7 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, G
   if (container != nullptr) container->SetScaleMode(saved_unit);
   if (!drawn) {
     pictureBox.SetAutoRedraw(saved_auto_redraw);
-    result.failure = GifReadFailure::kOutOfMemory;
+    if (result != nullptr) result->failure = GifReadFailure::kOutOfMemory;
     return false;
   }
   pictureBox.Refresh();

@@ -471,16 +471,12 @@ class CodeStreamDecoder {
 }  // namespace
 
 bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels) {
-  GifReadResult ignored;
-  return DecodeGifImage(file, imageDescriptor, bitmapInfo, pixels, ignored);
-}
-
-bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels, GifReadResult& result) {
-  result = {};
-  const auto refuse = [&result](GifReadFailure failure) {
-    result.failure = failure;
+                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels, GifReadResult* result) {
+  GifReadResult unasked;
+  GifReadResult& outcome = result != nullptr ? *result : unasked;
+  outcome = {};
+  const auto refuse = [&outcome](GifReadFailure failure) {
+    outcome.failure = failure;
     return false;
   };
   // The caller's record must hold at least the header it claims.
@@ -493,8 +489,8 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   std::memcpy(&info, bitmapInfo.data(), record_size);
 
   ReadRecord(file, imageDescriptor);
-  result.width = imageDescriptor.Width;
-  result.height = imageDescriptor.Height;
+  outcome.width = imageDescriptor.Width;
+  outcome.height = imageDescriptor.Height;
 
   // Into the private copy, but only as far as the caller's record holds a palette: the
   // copy goes back to that record.
@@ -543,11 +539,11 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   // From here on the result is true: damaged data decodes as far as it goes.
 
   // Rows without pixels are complete however little data there is.
-  result.rows_complete = header.biHeight;
+  outcome.rows_complete = header.biHeight;
   if (header.biWidth > 0 && header.biHeight > 0) {
     RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
     decoder->Run(pixels.data(), header.biWidth, walk);
-    result.rows_complete = walk.rows_done();
+    outcome.rows_complete = walk.rows_done();
     decoder->ClearUnreached(stride, header.biHeight);
   }
   blocks.SkipRest();

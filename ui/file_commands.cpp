@@ -146,7 +146,7 @@ void FrmMain::mnuLoad_Click() {
 CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   gif::GifReadResult read;
   CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
-    return gif::LoadGifPicture(path, *PicData, read);
+    return gif::LoadGifPicture(path, *PicData, &read);
   });
   if (!outcome.done) {
     outcome.message.detail = ReadFailureReason(read);
@@ -169,7 +169,7 @@ void FrmMain::mnuSave_Click() {
     const platform::Picture picture = PicData->Image();
     // The writer cannot tell an empty view from a picture it failed to render; the user can.
     empty = picture.width() == 0 || picture.height() == 0;
-    return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), error);
+    return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), &error);
   });
   if (!outcome.done) outcome.message.detail = empty ? NothingToSaveReason() : WriteFailureReason(error);
   Tell(outcome.message);

@@ -57,7 +57,7 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
     gif::GifImageDescriptor image{};
     const std::span<std::uint8_t> record = gif::AsBytes(caller.info).first(c.record_size);
     gif::GifReadResult result;
-    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, result)) << c.reason;
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result)) << c.reason;
     EXPECT_EQ(result.failure, c.failure) << c.reason;
     EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
     EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3})) << c.reason;

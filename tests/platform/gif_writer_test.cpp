@@ -165,7 +165,7 @@ TEST(GifWriter, RefusesWhatItCannotSaveAndTouchesNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     gif::GifWriteError error;
-    EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("old.gif"), error));
+    EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("old.gif"), &error));
     EXPECT_EQ(error.failure, c.failure);
     EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("new.gif")));
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
@@ -206,7 +206,7 @@ TEST(GifWriter, AMissingFolderGivesFalseAndCreatesNothing) {
   TemporaryFolder folder;
   const QImage picture = IndexedImage(2, 2, {qRgb(0, 0, 0)}, [](int, int) { return 0; });
   gif::GifWriteError error;
-  EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("missing/out.gif"), error));
+  EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("missing/out.gif"), &error));
   EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
   EXPECT_EQ(gif::DescribeGifWriteError(error), "No such file or directory");
   EXPECT_FALSE(FileExists(folder.File("missing")));

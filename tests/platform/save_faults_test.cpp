@@ -50,7 +50,7 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     platform::OutputFile::UseNamedTemporaryFiles(named);
     gif::GifWriteError error;
-    EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error));
+    EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error));
     EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
     EXPECT_EQ(error.file_error, want_errno) << gif::DescribeGifWriteError(error);
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
@@ -119,7 +119,7 @@ TEST(SaveFaults, AReadOnlyFolder) {
   bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
     gif::GifWriteError error;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error) && error.file_error == EACCES &&
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) && error.file_error == EACCES &&
            !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
   }, dropped);
   if (!dropped) GTEST_SKIP() << WhyNoTmpfs() << ", and root here cannot become nobody";
@@ -133,7 +133,7 @@ TEST(SaveFaults, APathThatIsAFolder) {
   std::filesystem::create_directory(folder.File("pictures"));
   WriteFileBytes(folder.File("pictures/inside.gif"), kOldFile);
   gif::GifWriteError error;
-  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), error));
+  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), &error));
   EXPECT_EQ(error.file_error, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("pictures")));
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"pictures"});
@@ -171,7 +171,7 @@ TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
     gif::GifWriteError error;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), error) && error.file_error == EACCES;
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) && error.file_error == EACCES;
   }, dropped);
   if (!dropped) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_TRUE(refused);
