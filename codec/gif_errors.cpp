@@ -28,6 +28,7 @@ std::string DescribeGifWriteError(const GifWriteError& error) {
     case GifWriteFailure::kNotABitmap: return "the picture is not a bitmap";
     case GifWriteFailure::kTooLarge: return "the picture is wider or taller than 65535 pixels";
     case GifWriteFailure::kConversion: return "the picture cannot be converted to 256 colours";
+    case GifWriteFailure::kOutOfMemory: return "not enough memory to save the picture";
     case GifWriteFailure::kFile:
       return error.file_error != 0 ? platform::DescribeFileError(error.file_error) : "write failed";
   }

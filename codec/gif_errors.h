@@ -40,10 +40,11 @@ std::string DescribeGifReadFailure(const GifReadResult& result);
 // Why a save failed.
 enum class GifWriteFailure {
   kNone,
-  kNotABitmap,  // an icon, a metafile, or no picture at all
-  kTooLarge,    // wider or taller than the 16-bit descriptor fields hold
-  kConversion,  // the platform could not render it as an 8-bit image (or it has no pixels)
-  kFile,        // creating, writing or replacing the file failed; see file_error
+  kNotABitmap,   // the picture's type is not bitmap (none at all, or an icon)
+  kTooLarge,     // wider or taller than the 16-bit descriptor fields hold
+  kConversion,   // it has no pixels to render as an 8-bit image
+  kOutOfMemory,  // no memory for the 8-bit image, its palette's working set or the encoder's table
+  kFile,         // creating, writing or replacing the file failed; see file_error
 };
 
 struct GifWriteError {

@@ -35,19 +35,24 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   try {
     pixels.resize(size_image);
   } catch (const std::bad_alloc&) {
-    return Fail(error, GifWriteFailure::kConversion);
+    return Fail(error, GifWriteFailure::kOutOfMemory);
   }
+  // The buffer fits the picture, so a picture with pixels fails to render only for memory.
   if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels) == 0) {
-    return Fail(error, GifWriteFailure::kConversion);
+    const bool has_pixels = width > 0 && height > 0;
+    return Fail(error, has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion);
   }
   // Up to here no file has been touched.
 
   platform::OutputFile file;
   if (!file.Create(path)) return Fail(error, GifWriteFailure::kFile, file.error());
-  // Without a commit the new file is removed and the path keeps what it had.
-  if (!WriteGifStream(AsBytes(info), pixels, file) || !file.Commit()) {
-    return Fail(error, GifWriteFailure::kFile, file.error());
+  // Without a commit the new file is removed and the path keeps what it had. The stream
+  // fails with the file intact only where the encoder had no memory for its table: it takes
+  // every buffer rendered as this one is.
+  if (!WriteGifStream(AsBytes(info), pixels, file)) {
+    return Fail(error, file.error() != 0 ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory, file.error());
   }
+  if (!file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());
   return true;
 }
 

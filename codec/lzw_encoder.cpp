@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "codec/image_buffer.h"
 #include "codec/row_walk.h"
@@ -217,7 +218,9 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   const BitmapInfoHeader& header = *checked;
   const std::int64_t stride = RowStride(header.biWidth, header.biBitCount);
 
-  auto dictionary = std::make_unique<Dictionary>();
+  // Refused like a failed check, before anything is written, when there is no memory for it.
+  const std::unique_ptr<Dictionary> dictionary(new (std::nothrow) Dictionary());
+  if (dictionary == nullptr) return false;
 
   // Image descriptor, colour table and code size.
   imageDescriptor.Width = static_cast<std::uint16_t>(header.biWidth);

@@ -21,8 +21,9 @@ std::optional<BitmapInfoHeader> EncodableHeader(std::span<const std::uint8_t> bi
 // sub-blocks and the block terminator. `file` is positioned just after the image separator.
 //
 // bitmapInfo and pixels are the caller's image buffer as bytes; they are only read, and only
-// as far as the checks found them long enough. On a failed check nothing is written and
-// imageDescriptor is unchanged; on a failed write the call ends false at once. The encoder
+// as far as the checks found them long enough. On a failed check, or without memory for the
+// string table, nothing is written and imageDescriptor is unchanged; on a failed write the
+// call ends false at once. The encoder
 // sets imageDescriptor's Width and Height, and its Flags when it writes a local table.
 bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const std::uint8_t> pixels,
                     platform::ByteSink& file, GifImageDescriptor& imageDescriptor,

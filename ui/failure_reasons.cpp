@@ -170,6 +170,7 @@ QString WriteFailureReason(const gif::GifWriteError& error) {
     case gif::GifWriteFailure::kNotABitmap: return Text(Reason::kNotABitmap);
     case gif::GifWriteFailure::kTooLarge: return Text(Reason::kPictureTooLarge);
     case gif::GifWriteFailure::kConversion: return Text(Reason::kNotConvertible);
+    case gif::GifWriteFailure::kOutOfMemory: return Text(Reason::kNoMemoryToSave);
     case gif::GifWriteFailure::kFile: return FileErrorText(error.file_error, Side::kSaving);
   }
   return Text(Reason::kUnknown);

@@ -14,7 +14,8 @@ namespace platform {
 // Renders the picture's bitmap into the image buffer that bitmapInfo's header describes: it
 // must have the picture's width and height, 8 bits per pixel and no compression, and
 // `pixels` must hold its bottom-up rows. Fills the rows and all 256 palette entries (those
-// not used are 0) and returns the number of rows, or 0 when it cannot.
+// not used are 0) and returns the number of rows; 0 for a buffer that does not fit, a
+// picture without pixels, or when memory runs out.
 //
 // A palettised picture (8 bits or fewer) keeps its palette order and indices. Any other of
 // at most 256 colours keeps exactly its colours; one of more gets an adaptive palette.

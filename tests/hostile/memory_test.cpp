@@ -8,6 +8,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
+#include "codec/lzw_encoder.h"
 #include "platform/streams/byte_stream.h"
 #include "tests/support/corpus.h"
 #include "tests/support/counting_allocator.h"
@@ -140,6 +141,27 @@ TEST(HostileMemory, APictureTheHeapCannotHoldIsRefusedAndTheOldPixelsStay) {
   platform::MemorySource again(file);
   EXPECT_TRUE(gif::ReadGifStream(again, gif::AsBytes(info), pixels));
   EXPECT_EQ(pixels.size(), 64 * kMiB);
+}
+
+TEST(HostileMemory, AnEncoderWithoutMemoryForItsTableWritesNothing) {
+  gif::BitmapInfo info = gif::EightBitBitmapInfo(4, 2);
+  const gif::PixelArray pixels(8, 1);
+  platform::MemorySink sink;
+  gif::GifImageDescriptor image{1, 2, 3, 4, 0};
+  const gif::GifScreenDescriptor screen{4, 2, 0xF7, 0, 0};
+  bool encoded = true;
+  {
+    struct LiftOnExit {
+      ~LiftOnExit() { SetHeapLimit(SIZE_MAX); }
+    } lift;
+    SetHeapLimit(HeapLive() + 1024);  // far less than a string table
+    encoded = gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen);
+  }
+  EXPECT_FALSE(encoded);
+  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_EQ(image.Width, 3);
+  EXPECT_EQ(image.Height, 4);
+  EXPECT_TRUE(gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/codec/code_stream_model.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/counting_allocator.h"
 #include "tests/support/sample_photos.h"
 
 namespace platform_tests {
@@ -170,6 +171,52 @@ TEST(GifWriter, RefusesWhatItCannotSaveAndTouchesNoFile) {
     EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("new.gif")));
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  }
+}
+
+// The heap limited at each of the three large blocks a save takes in turn (the 8-bit rows,
+// the quantiser's working set, the encoder's table): each failure is reported as memory, not
+// as a picture that cannot be converted, and the old file stays as it was.
+TEST(GifWriter, ASaveWithoutMemoryFailsAsOutOfMemoryAndKeepsTheOldFile) {
+  constexpr int kSide = 1000;
+  constexpr std::size_t kRows = std::size_t{kSide} * kSide;  // the stride is the width
+  // Indices need no quantiser: past the rows the encoder's 24 KiB table is the next block.
+  const QImage indexed = IndexedImage(kSide, kSide, DistinctColours(256, 5), [](int x, int y) { return (x ^ y) & 255; });
+  QImage photo(kSide, kSide, QImage::Format_RGB32);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) photo.setPixel(x, y, qRgb(x & 255, y & 255, (x * y) & 255));
+  }
+  struct Case {
+    const char* reason;
+    const QImage& picture;
+    std::size_t room;  // heap bytes the save may take
+  };
+  const Case cases[] = {
+      {"no room for the 8-bit rows", indexed, kRows - 1},
+      {"room for the rows, not for working out a palette", photo, kRows + 4096},
+      {"room for the rows, not for the encoder's table", indexed, kRows + 4096},
+  };
+  TemporaryFolder folder;
+  const Bytes old_bytes = {'o', 'l', 'd'};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    WriteFileBytes(folder.File("old.gif"), old_bytes);
+    gif::GifWriteError error;
+    bool saved = true;
+    {
+      struct LiftOnExit {
+        ~LiftOnExit() { testing_support::SetHeapLimit(SIZE_MAX); }
+      } lift;
+      testing_support::SetHeapLimit(testing_support::HeapLive() + c.room);
+      saved = gif::WriteGifFile(platform::BitmapPicture(c.picture), folder.File("old.gif"), &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error.failure, gif::GifWriteFailure::kOutOfMemory);
+    EXPECT_EQ(gif::DescribeGifWriteError(error), "not enough memory to save the picture");
+    EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+    // With the heap free again the same save is made: only the memory was missing.
+    EXPECT_TRUE(gif::WriteGifFile(platform::BitmapPicture(c.picture), folder.File("old.gif")));
   }
 }
 
