@@ -40,7 +40,7 @@ std::string DescribeGifReadFailure(const GifReadResult& result);
 // Why a save failed.
 enum class GifWriteFailure {
   kNone,
-  kNotABitmap,   // the picture's type is not bitmap (none at all, or an icon)
+  kNotABitmap,   // not of type bitmap (the program itself hands in bitmaps only)
   kTooLarge,     // wider or taller than the 16-bit descriptor fields hold
   kConversion,   // it has no pixels to render as an 8-bit image
   kOutOfMemory,  // no memory for the 8-bit image, its palette's working set or the encoder's table

@@ -129,6 +129,8 @@ std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   }
   wait.Restore();
   if (!shown) {
+    // Titled with the reader's error number: the text may be Qt's own wording, the number
+    // names the failure exactly.
     return Message{OpenFailureText(error), MessageIcon::Critical,
                    QString::number(error.number)};
   }

@@ -25,10 +25,9 @@ class Picture {
   explicit Picture(std::shared_ptr<const Contents> contents);
 
   PictureType type() const;
-  // The bitmap's size in pixels and its depth (1, 8, 24, 32...); 0 for a picture without one.
+  // The bitmap's size in pixels; 0 for a picture without one.
   int width() const;
   int height() const;
-  int bits_per_pixel() const;
 
   const Contents* contents() const { return contents_.get(); }
 

@@ -17,7 +17,6 @@ Picture::Picture(std::shared_ptr<const Contents> contents) : contents_(std::move
 PictureType Picture::type() const { return contents_ ? contents_->type : PictureType::kNone; }
 int Picture::width() const { return contents_ ? contents_->image.width() : 0; }
 int Picture::height() const { return contents_ ? contents_->image.height() : 0; }
-int Picture::bits_per_pixel() const { return contents_ ? contents_->image.depth() : 0; }
 
 Picture BitmapPicture(const QImage& image) { return MakePicture(PictureType::kBitmap, image); }
 Picture IconPicture(const QImage& image) { return MakePicture(PictureType::kIcon, image); }

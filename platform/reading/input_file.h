@@ -27,7 +27,6 @@ class InputFile final : public ByteSource {
   // device: none of them can hang or flood a read), or a lock not had in time. Creates nothing.
   bool Open(const std::string& path);
   void Close();
-  bool is_open() const { return fd_ >= 0; }
   // The errno (or kNotARegularFile) of the last failed Open; 0 after a successful one.
   int error() const { return error_; }
   // The open descriptor, for a reader of its own that reads from its start (Qt's image

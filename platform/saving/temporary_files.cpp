@@ -21,9 +21,14 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kKeptNameBytes = 200;  // + 23 bytes of decoration stays under 255
 constexpr std::size_t kHexDigits = 16;
 constexpr const char kSuffix[] = ".tmp";
+// "." NAME "." digits ".tmp": what a temporary name adds to the NAME it keeps.
+constexpr std::size_t kDecorationBytes = 2 + kHexDigits + sizeof kSuffix - 1;
+// What a temporary name keeps of NAME; with its decoration it stays a legal name however
+// long NAME is.
+constexpr std::size_t kKeptNameBytes = 200;
+static_assert(kKeptNameBytes + kDecorationBytes <= NAME_MAX);
 
 std::string KeptPrefix(const std::string& name) {
   std::string kept = name;

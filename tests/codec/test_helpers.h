@@ -30,7 +30,8 @@ struct Decoded {
   std::size_t consumed = 0;  // bytes the decoder read from the image part
 };
 
-// Decodes an image part (starting at the image descriptor) into a zeroed buffer.
+// Decodes an image part (starting at the image descriptor) into a fresh record, zero but
+// for biSize, and an empty pixel array.
 Decoded DecodeImagePart(const Bytes& image_part);
 
 // A whole file decoded through the reader, from memory.
