@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kFullTable = 1 << kMaxCodeWidth;  // once NextCode reaches it, nothing more is stored
 
+// ClearCode or EndCode, the two control codes, in one unsigned comparison.
+constexpr bool IsControlCode(std::int32_t code, std::int32_t ClearCode) {
+  return static_cast<std::uint32_t>(code - ClearCode) < 2;
+}
+
 // The string table. Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e];
 // CodeDepth[e] is its length minus one, so a string can be assembled back to front in one
 // walk of its prefix chain. Root codes are never stored: their depth stays 0. The links are
@@ -52,23 +57,23 @@ class SubBlocks {
   // The bit buffer of the code reader, with the unread part of the loaded payloads. Handed
   // to the slow path by value, so that the decoding loop keeps it in registers.
   struct Bits {
-    std::uint64_t BitBuffer;  // the oldest bit in bit 0
-    std::int32_t BitCount;    // valid bits in BitBuffer
-    const std::uint8_t* next;
-    const std::uint8_t* end;
+    std::uint64_t BitBuffer;       // the oldest bit in bit 0
+    std::int32_t BitCount;         // valid bits in BitBuffer
+    const std::uint8_t* NextByte;  // the unread part of the loaded payloads
+    const std::uint8_t* LoadedEnd;
   };
 
   // Adds bytes until `width` bits are held, loading sub-blocks as needed. Fewer than `width`
   // bits on return: the block terminator (or the end of the file) came first.
   [[gnu::noinline]] Bits Refill(Bits bits, std::int32_t width) {
     while (bits.BitCount < width) {
-      if (bits.next == bits.end) {
+      if (bits.NextByte == bits.LoadedEnd) {
         const std::size_t loaded = Load();
         if (loaded == 0) break;
-        bits.next = buffer_;
-        bits.end = buffer_ + loaded;
+        bits.NextByte = buffer_;
+        bits.LoadedEnd = buffer_ + loaded;
       }
-      bits.BitBuffer |= std::uint64_t{*bits.next++} << bits.BitCount;
+      bits.BitBuffer |= std::uint64_t{*bits.NextByte++} << bits.BitCount;
       bits.BitCount += 8;
     }
     return bits;
@@ -106,18 +111,18 @@ class SubBlocks {
 // The state of the code stream that the loops below hand on: the bit reader, the table's
 // growth, the code read last and the one before it, and where the next pixel goes.
 struct CodeState {
-  std::uint64_t BitBuffer;   // the oldest bit in bit 0
-  std::int32_t BitCount;     // valid bits in BitBuffer
-  const std::uint8_t* next;  // the unread part of the loaded payloads
-  const std::uint8_t* end;
-  std::int32_t CodeWidth;    // MinCodeSize+1..12
-  std::uint64_t mask;        // the low CodeWidth bits
-  std::int32_t CodeLimit;    // 2^CodeWidth
-  std::int32_t NextCode;     // EndCode+1..4096
-  std::int32_t code;         // the code read last
-  std::int32_t previous;     // the code before it
-  std::uint8_t* out;         // where the next pixel goes
-  std::uint8_t* row_end;
+  std::uint64_t BitBuffer;       // the oldest bit in bit 0
+  std::int32_t BitCount;         // valid bits in BitBuffer
+  const std::uint8_t* NextByte;  // the unread part of the loaded payloads
+  const std::uint8_t* LoadedEnd;
+  std::int32_t CodeWidth;        // MinCodeSize+1..12
+  std::uint64_t CodeMask;        // the low CodeWidth bits
+  std::int32_t CodeLimit;        // 2^CodeWidth
+  std::int32_t NextCode;         // EndCode+1..4096
+  std::int32_t CurrentCode;      // the code read last
+  std::int32_t PreviousCode;     // the code before it
+  std::uint8_t* Out;             // where the next pixel goes
+  std::uint8_t* RowEnd;          // the end of the row Out is in
 };
 
 // Decodes the code stream into the rows of a pixel array, in the order of a row walk, until
@@ -145,12 +150,12 @@ class CodeStreamDecoder {
     walk_ = &walk;
     CodeState s{};
     ResetCodes(s);
-    s.out = pixels_ + walk_->offset();
-    s.row_end = s.out + width_;
+    s.Out = pixels_ + walk_->offset();
+    s.RowEnd = s.Out + width_;
     Decode(s);
     if (!rows_complete_) {
-      unreached_ = s.out;
-      unreached_end_ = s.row_end;
+      unreached_ = s.Out;
+      unreached_end_ = s.RowEnd;
     }
   }
 
@@ -175,10 +180,18 @@ class CodeStreamDecoder {
 
   // A table of fewer codes says too little about the next one.
   static constexpr std::int64_t kFewestCodes = 256;
+  // The bytes per code that part the loops, as measured on the bench inputs (bench/README.md,
+  // "Where the time goes"): noise, 97% root codes, decodes at most 1.25 bytes a code;
+  // screens, drawings and pages eight or more, where walking two strings at once pays;
+  // photographs lie between, and walking pairs would cost them.
+  static constexpr std::int64_t kRootsBytesPerFourCodes = 5;  // 1.25 bytes a code
+  static constexpr std::int64_t kPairsBytesPerCode = 8;
 
   // By the bytes per code of a table: nearly all root codes, or long strings.
   static Loop LoopFor(std::int64_t bytes, std::int64_t codes) {
-    return 4 * bytes <= 5 * codes ? Loop::kRoots : bytes >= 8 * codes ? Loop::kPairs : Loop::kStrings;
+    return 4 * bytes <= kRootsBytesPerFourCodes * codes ? Loop::kRoots
+           : bytes >= kPairsBytesPerCode * codes        ? Loop::kPairs
+                                                        : Loop::kStrings;
   }
 
   void Decode(CodeState& s) {
@@ -188,20 +201,20 @@ class CodeStreamDecoder {
     // A stream should begin with a clear code; one that does not is decoded as if it had.
     for (;;) {
       // Expecting a first code: a run of clear codes costs one reset.
-      if (s.code == ClearCode_) {
+      if (s.CurrentCode == ClearCode_) {
         const std::int64_t codes = s.NextCode - (ClearCode_ + 2);
         if (codes >= kFewestCodes) loop = LoopFor(Position(s) - table_start, codes);
-        ResetTable(s);
+        ResetCodeTable(s);
         do {
           if (!ReadCode(s)) return;
-        } while (s.code == ClearCode_);
+        } while (s.CurrentCode == ClearCode_);
       }
-      if (s.code > ClearCode_) return;  // the end code, or no code a table can start with
+      if (s.CurrentCode > ClearCode_) return;  // the end code, or no code a table can start with
       table_start = Position(s);
       // A root code; it starts the string table anew and stores no entry.
-      *s.out++ = static_cast<std::uint8_t>(s.code);
-      if (s.out == s.row_end && !NextRow(s)) return;
-      s.previous = s.code;
+      *s.Out++ = static_cast<std::uint8_t>(s.CurrentCode);
+      if (s.Out == s.RowEnd && !NextRow(s)) return;
+      s.PreviousCode = s.CurrentCode;
       Stop stop = Stop::kEnd;
       switch (loop) {
         case Loop::kRoots: stop = Codes<Loop::kRoots>(s); break;
@@ -226,12 +239,12 @@ class CodeStreamDecoder {
     const std::int32_t ClearCode = ClearCode_;
     for (;;) {
       if (!ReadCode(s)) return Stop::kEnd;
-      if (static_cast<std::uint32_t>(s.code - ClearCode) < 2) return s.code == ClearCode ? Stop::kClear : Stop::kEnd;
+      if (IsControlCode(s.CurrentCode, ClearCode)) return s.CurrentCode == ClearCode ? Stop::kClear : Stop::kEnd;
       if constexpr (kLoop == Loop::kRoots) {
-        if (s.code < ClearCode) {
-          const auto root = static_cast<std::uint8_t>(s.code);
-          *s.out++ = root;
-          if (s.out == s.row_end && !NextRow(s)) return Stop::kEnd;
+        if (s.CurrentCode < ClearCode) {
+          const auto root = static_cast<std::uint8_t>(s.CurrentCode);
+          *s.Out++ = root;
+          if (s.Out == s.RowEnd && !NextRow(s)) return Stop::kEnd;
           StoreEntry(s, root);
           continue;
         }
@@ -241,8 +254,8 @@ class CodeStreamDecoder {
           case PairOutcome::kPaired: continue;
           case PairOutcome::kAlone:
             // The code after it has been read: decoded as any other below.
-            if (static_cast<std::uint32_t>(s.code - ClearCode) < 2) {
-              return s.code == ClearCode ? Stop::kClear : Stop::kEnd;
+            if (IsControlCode(s.CurrentCode, ClearCode)) {
+              return s.CurrentCode == ClearCode ? Stop::kClear : Stop::kEnd;
             }
             break;
           case PairOutcome::kNotTried: break;
@@ -256,25 +269,26 @@ class CodeStreamDecoder {
   // False at the block terminator: decoding is over.
   [[gnu::always_inline]] inline bool ReadCode(CodeState& s) {
     if (s.BitCount < s.CodeWidth) {
-      if (s.end - s.next >= 8) {
+      if (s.LoadedEnd - s.NextByte >= 8) {
         // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
         // on the next refill changes nothing.
         std::uint64_t word;
-        std::memcpy(&word, s.next, 8);
+        std::memcpy(&word, s.NextByte, 8);
         s.BitBuffer |= word << s.BitCount;
         const std::int32_t taken = (63 - s.BitCount) >> 3;
-        s.next += taken;
+        s.NextByte += taken;
         s.BitCount += taken * 8;
       } else {
-        const SubBlocks::Bits refilled = blocks_.Refill({s.BitBuffer, s.BitCount, s.next, s.end}, s.CodeWidth);
+        const SubBlocks::Bits refilled =
+            blocks_.Refill({s.BitBuffer, s.BitCount, s.NextByte, s.LoadedEnd}, s.CodeWidth);
         s.BitBuffer = refilled.BitBuffer;
         s.BitCount = refilled.BitCount;
-        s.next = refilled.next;
-        s.end = refilled.end;
+        s.NextByte = refilled.NextByte;
+        s.LoadedEnd = refilled.LoadedEnd;
         if (s.BitCount < s.CodeWidth) return false;
       }
     }
-    s.code = static_cast<std::int32_t>(s.BitBuffer & s.mask);
+    s.CurrentCode = static_cast<std::int32_t>(s.BitBuffer & s.CodeMask);
     s.BitBuffer >>= s.CodeWidth;
     s.BitCount -= s.CodeWidth;
     return true;
@@ -282,7 +296,7 @@ class CodeStreamDecoder {
 
   void ResetCodes(CodeState& s) const {
     s.CodeWidth = MinCodeSize_ + 1;
-    s.mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
+    s.CodeMask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
     s.CodeLimit = 1 << s.CodeWidth;
     s.NextCode = ClearCode_ + 2;
   }
@@ -290,7 +304,7 @@ class CodeStreamDecoder {
   // Only the entries stored since the last reset can differ from 0, so only they are
   // cleared: a stream of nothing but clear codes then costs as little as its size. They must
   // be 0 again, as a damaged stream may name a code the table has not reached.
-  void ResetTable(CodeState& s) {
+  void ResetCodeTable(CodeState& s) {
     const std::int32_t first = ClearCode_ + 2;
     const auto stored = static_cast<std::size_t>(s.NextCode - first);
     std::memset(&table_.CodePrefix[first], 0, stored * sizeof table_.CodePrefix[0]);
@@ -301,17 +315,17 @@ class CodeStreamDecoder {
 
   // The pixels written so far, in walk order.
   std::int64_t Position(const CodeState& s) const {
-    return std::int64_t{walk_->rows_done()} * width_ + (s.out - (s.row_end - width_));
+    return std::int64_t{walk_->rows_done()} * width_ + (s.Out - (s.RowEnd - width_));
   }
 
-  // After out has reached row_end: on to the next row; false when none is left.
+  // After Out has reached RowEnd: on to the next row; false when none is left.
   [[gnu::always_inline]] inline bool NextRow(CodeState& s) {
     if (!walk_->Next()) {
       rows_complete_ = true;
       return false;
     }
-    s.out = pixels_ + walk_->offset();
-    s.row_end = s.out + width_;
+    s.Out = pixels_ + walk_->offset();
+    s.RowEnd = s.Out + width_;
     return true;
   }
 
@@ -320,35 +334,35 @@ class CodeStreamDecoder {
     if (++s.NextCode >= s.CodeLimit && s.CodeWidth < kMaxCodeWidth) {
       ++s.CodeWidth;
       s.CodeLimit *= 2;
-      s.mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
+      s.CodeMask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
     }
   }
 
-  // Stores the entry that s.code makes, the previous code's string followed by `first`;
-  // then s.code is the previous code. With a full table, decoding goes on with the table as
-  // it is until a clear code.
+  // Stores the entry that CurrentCode makes, the previous code's string followed by `first`;
+  // then CurrentCode is the previous code. With a full table, decoding goes on with the
+  // table as it is until a clear code.
   [[gnu::always_inline]] inline void StoreEntry(CodeState& s, std::uint8_t first) {
     if (s.NextCode < kFullTable) {
       table_.CodeSuffix[s.NextCode] = first;
-      table_.CodePrefix[s.NextCode] = static_cast<std::uint16_t>(s.previous);
-      table_.CodeDepth[s.NextCode] = static_cast<std::int16_t>(table_.CodeDepth[s.previous] + 1);
+      table_.CodePrefix[s.NextCode] = static_cast<std::uint16_t>(s.PreviousCode);
+      table_.CodeDepth[s.NextCode] = static_cast<std::int16_t>(table_.CodeDepth[s.PreviousCode] + 1);
       Grow(s);
     }
-    s.previous = s.code;
+    s.PreviousCode = s.CurrentCode;
   }
 
-  // Writes the string of s.code, which is no control code, and stores its entry; false once
-  // the last row is complete.
+  // Writes the string of CurrentCode, which is no control code, and stores its entry; false
+  // once the last row is complete.
   [[gnu::always_inline]] inline bool DecodeString(CodeState& s) {
     const StringTable& table = table_;
     // A code not yet in the table is the previous string followed by its own first byte.
-    const bool known = s.code < s.NextCode;
+    const bool known = s.CurrentCode < s.NextCode;
     // 64-bit, so that each step of the prefix chain is one widening load and no more.
-    const std::ptrdiff_t c = known ? s.code : s.previous;
+    const std::ptrdiff_t c = known ? s.CurrentCode : s.PreviousCode;
     const std::int32_t depth = table.CodeDepth[c];
     const std::int32_t length = depth + 1 + (known ? 0 : 1);
     std::uint8_t first;
-    if (known && depth < 4 && s.row_end - s.out >= 4) {
+    if (known && depth < 4 && s.RowEnd - s.Out >= 4) {
       // Strings of one to four bytes, the bulk of a photograph's codes: three steps of the
       // chain are always taken and the bytes land with one 4-byte store, so no loop exit
       // has to be guessed. Bytes of the store past the string are zero; the pixels there are
@@ -364,26 +378,26 @@ class CodeStreamDecoder {
       const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
       first = static_cast<std::uint8_t>(roots[depth]);
       const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
-      std::memcpy(s.out, &bytes, 4);
-      s.out += length;
-      if (s.out == s.row_end && !NextRow(s)) return false;
-    } else if (length <= s.row_end - s.out) {
+      std::memcpy(s.Out, &bytes, 4);
+      s.Out += length;
+      if (s.Out == s.RowEnd && !NextRow(s)) return false;
+    } else if (length <= s.RowEnd - s.Out) {
       // Straight into its row, back to front.
-      first = AssembleString(table, c, depth, known, s.out);
-      s.out += length;
-      if (s.out == s.row_end && !NextRow(s)) return false;
+      first = AssembleString(table, c, depth, known, s.Out);
+      s.Out += length;
+      if (s.Out == s.RowEnd && !NextRow(s)) return false;
     } else {
       // Over a row end: assembled aside, then copied a row segment at a time.
       std::uint8_t* const string = table_.StringBuffer.data();
       first = AssembleString(table, c, depth, known, string);
       std::int32_t position = 0;
       for (;;) {
-        const std::int32_t room = static_cast<std::int32_t>(s.row_end - s.out);
+        const std::int32_t room = static_cast<std::int32_t>(s.RowEnd - s.Out);
         const std::int32_t part = std::min(room, length - position);
-        std::memcpy(s.out, string + position, static_cast<std::size_t>(part));
-        s.out += part;
+        std::memcpy(s.Out, string + position, static_cast<std::size_t>(part));
+        s.Out += part;
         position += part;
-        if (s.out == s.row_end && !NextRow(s)) return false;  // past the last row the rest is dropped
+        if (s.Out == s.RowEnd && !NextRow(s)) return false;  // past the last row the rest is dropped
         if (position == length) break;
       }
     }
@@ -392,38 +406,38 @@ class CodeStreamDecoder {
   }
 
   enum class PairOutcome {
-    kNotTried,  // s.code is to be decoded as usual
-    kPaired,    // s.code and the code after it are decoded
-    kAlone,     // s.code is decoded; the code after it is in s.code, to be decoded as usual
+    kNotTried,  // CurrentCode is to be decoded as usual
+    kPaired,    // CurrentCode and the code after it are decoded
+    kAlone,     // CurrentCode is decoded; the code after it is now CurrentCode, to be decoded as usual
     kEnd,       // decoding is over
   };
 
-  // Walks the string of s.code beside that of the code after it, when the table held both
-  // before this code's entry and both fit the row: the two prefix chains do not depend on
+  // Walks the string of CurrentCode beside that of the code after it, when the table held
+  // both before this code's entry and both fit the row: the two prefix chains do not depend on
   // each other, so the loads of one go on while the other's wait.
   [[gnu::always_inline]] inline PairOutcome Pair(CodeState& s) {
     const StringTable& table = table_;
-    const std::int32_t first_code = s.code;
+    const std::int32_t first_code = s.CurrentCode;
     if (first_code >= s.NextCode) return PairOutcome::kNotTried;
     const std::int32_t depth = table.CodeDepth[first_code];
     const std::int32_t length = depth + 1;
-    if (depth < 4 || length > s.row_end - s.out) return PairOutcome::kNotTried;
+    if (depth < 4 || length > s.RowEnd - s.Out) return PairOutcome::kNotTried;
     // This code's entry, but for its last byte, which the walk finds: so the next code is
     // read at the width the entry gives it.
     const std::int32_t entry = s.NextCode;
     const bool stores = entry < kFullTable;
     if (stores) {
-      table_.CodePrefix[entry] = static_cast<std::uint16_t>(s.previous);
-      table_.CodeDepth[entry] = static_cast<std::int16_t>(table.CodeDepth[s.previous] + 1);
+      table_.CodePrefix[entry] = static_cast<std::uint16_t>(s.PreviousCode);
+      table_.CodeDepth[entry] = static_cast<std::int16_t>(table.CodeDepth[s.PreviousCode] + 1);
       Grow(s);
     }
     const bool have_next = ReadCode(s);
     std::int32_t next_depth = 0;
-    if (have_next && s.code < entry && static_cast<std::uint32_t>(s.code - ClearCode_) >= 2 &&
-        (next_depth = table.CodeDepth[s.code], length + next_depth + 1 <= s.row_end - s.out)) {
-      std::ptrdiff_t a = first_code, b = s.code;
-      std::uint8_t* const string_a = s.out;
-      std::uint8_t* const string_b = s.out + length;
+    if (have_next && s.CurrentCode < entry && !IsControlCode(s.CurrentCode, ClearCode_) &&
+        (next_depth = table.CodeDepth[s.CurrentCode], length + next_depth + 1 <= s.RowEnd - s.Out)) {
+      std::ptrdiff_t a = first_code, b = s.CurrentCode;
+      std::uint8_t* const string_a = s.Out;
+      std::uint8_t* const string_b = s.Out + length;
       std::int32_t i = depth, j = next_depth;
       for (; i > 0 && j > 0; --i, --j) {
         string_a[i] = table.CodeSuffix[a];
@@ -442,17 +456,17 @@ class CodeStreamDecoder {
       string_a[0] = static_cast<std::uint8_t>(a);
       string_b[0] = static_cast<std::uint8_t>(b);
       if (stores) table_.CodeSuffix[entry] = static_cast<std::uint8_t>(a);
-      s.out += length + next_depth + 1;
-      s.previous = first_code;
+      s.Out += length + next_depth + 1;
+      s.PreviousCode = first_code;
       StoreEntry(s, static_cast<std::uint8_t>(b));
-      if (s.out == s.row_end && !NextRow(s)) return PairOutcome::kEnd;
+      if (s.Out == s.RowEnd && !NextRow(s)) return PairOutcome::kEnd;
       return PairOutcome::kPaired;
     }
-    const std::uint8_t first = AssembleString(table, first_code, depth, true, s.out);
+    const std::uint8_t first = AssembleString(table, first_code, depth, true, s.Out);
     if (stores) table_.CodeSuffix[entry] = first;
-    s.out += length;
-    s.previous = first_code;
-    if (s.out == s.row_end && !NextRow(s)) return PairOutcome::kEnd;
+    s.Out += length;
+    s.PreviousCode = first_code;
+    if (s.Out == s.RowEnd && !NextRow(s)) return PairOutcome::kEnd;
     return have_next ? PairOutcome::kAlone : PairOutcome::kEnd;
   }
 
