@@ -77,8 +77,8 @@ bool WriteRecord(platform::ByteSink& file, const GifImageDescriptor& image) {
 bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<std::uint8_t> palette) {
   const int entries = ColourTableEntries(flags);
   if (palette.size() < static_cast<std::size_t>(4 * entries)) return false;
-  std::uint8_t table[3 * 256];
-  file.Read({table, static_cast<std::size_t>(3 * entries)});
+  std::uint8_t table[kColourTableEntryBytes * kMaxColourTableEntries];
+  file.Read({table, static_cast<std::size_t>(kColourTableEntryBytes * entries)});
   for (int i = 0; i < entries; ++i) {
     palette[4 * i + 0] = table[3 * i + 2];  // rgbBlue
     palette[4 * i + 1] = table[3 * i + 1];  // rgbGreen
@@ -90,13 +90,13 @@ bool ReadColourTable(platform::ByteSource& file, std::uint8_t flags, std::span<s
 bool WriteColourTable(platform::ByteSink& file, std::uint8_t flags, std::span<const std::uint8_t> palette) {
   const int entries = ColourTableEntries(flags);
   const int held = static_cast<int>(std::min<std::size_t>(palette.size() / 4, static_cast<std::size_t>(entries)));
-  std::uint8_t table[3 * 256] = {};
+  std::uint8_t table[kColourTableEntryBytes * kMaxColourTableEntries] = {};
   for (int i = 0; i < held; ++i) {
     table[3 * i + 0] = palette[4 * i + 2];  // rgbRed
     table[3 * i + 1] = palette[4 * i + 1];  // rgbGreen
     table[3 * i + 2] = palette[4 * i + 0];  // rgbBlue
   }
-  return file.Write({table, static_cast<std::size_t>(3 * entries)});
+  return file.Write({table, static_cast<std::size_t>(kColourTableEntryBytes * entries)});
 }
 
 void SkipSubBlocks(platform::ByteSource& file) {

@@ -23,6 +23,8 @@ inline constexpr std::uint8_t kColourTableSizeCode = 0x07;  // a table holds 2^(
 inline constexpr int ColourTableEntries(std::uint8_t flags) {
   return 2 << (flags & kColourTableSizeCode);
 }
+inline constexpr int kMaxColourTableEntries = ColourTableEntries(kColourTableSizeCode);  // 256
+inline constexpr int kColourTableEntryBytes = 3;  // red, green, blue
 
 // The screen descriptor's Flags for a global table of 2^bits entries: bits - 1 in both the
 // colour resolution (bits 4-6) and the table size code (bits 0-2), the sort bit clear.

@@ -12,6 +12,9 @@
 namespace gif {
 namespace {
 
+// Everything the encoder writes is 8-bit: the minimum code size is the bits per pixel.
+constexpr std::int32_t MinCodeSize = 8;
+
 // The dictionary is a trie: string N is string P followed by Suffix[N], reachable only
 // through P's child list (FirstChild[P], then NextSibling...). 0 means none, since code 0
 // is nobody's child.
@@ -34,9 +37,9 @@ struct Dictionary {
 // shift and an OR; a sub-block still goes out as soon as its 255th byte is in.
 class CodeStream {
  public:
-  explicit CodeStream(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = kMaxSubBlockSize; }
+  explicit CodeStream(platform::ByteSink& file) : File(file) { BlockBuffer[0] = kMaxSubBlockSize; }
 
-  bool failed() const { return failed_; }
+  bool failed() const { return Failed; }
 
   // Places the code directly above the bits already held.
   void EmitCode(std::uint32_t code, std::int32_t width) {
@@ -55,7 +58,7 @@ class CodeStream {
     }
     const std::uint8_t terminator = kBlockTerminator;
     Write({&terminator, 1});
-    return !failed_;
+    return !Failed;
   }
 
  private:
@@ -84,13 +87,13 @@ class CodeStream {
   }
 
   void Write(std::span<const std::uint8_t> bytes) {
-    if (!failed_ && !file_.Write(bytes)) failed_ = true;
+    if (!Failed && !File.Write(bytes)) Failed = true;
   }
 
   static constexpr std::int32_t kFullBlock = kMaxSubBlockSize;
 
-  platform::ByteSink& file_;
-  bool failed_ = false;
+  platform::ByteSink& File;
+  bool Failed = false;
   std::uint64_t BitBuffer = 0;   // at most 31 + 12 bits in use
   std::int32_t BitCount = 0;     // below 32 between codes
   std::int32_t BlockLength = 0;  // data bytes in BlockBuffer: 0..254 between codes
@@ -101,22 +104,22 @@ class CodeStream {
 // the per-pixel loop keeps it in registers.
 class Compressor {
  public:
-  Compressor(CodeStream& stream, Dictionary& dictionary) : stream_(stream), dictionary_(dictionary) {
+  Compressor(CodeStream& stream, Dictionary& dictionary) : Stream(stream), Strings(dictionary) {
     ClearTable();
   }
 
   // Compresses one row's pixels onto the string matched so far.
   void AddRow(const std::uint8_t* cursor, const std::uint8_t* const row_end) {
-    if (!started_) {
+    if (!Started) {
       Prefix = *cursor++;
-      started_ = true;
+      Started = true;
     }
     std::size_t prefix = static_cast<std::size_t>(Prefix);  // 64-bit: indexes with no widening step
     std::int32_t next_code = NextCode;
     std::int32_t code_limit = CodeLimit;
     std::int32_t code_width = CodeWidth;
-    auto& FirstChild = dictionary_.FirstChild;
-    auto& Entries = dictionary_.Entries;
+    auto& FirstChild = Strings.FirstChild;
+    auto& Entries = Strings.Entries;
     while (cursor != row_end) {
       const std::uint8_t pixel = *cursor++;
       // Look for the pixel among the children of prefix. `link` is the field naming the
@@ -130,7 +133,7 @@ class Compressor {
         continue;
       }
       *link = static_cast<std::uint16_t>(next_code);
-      stream_.EmitCode(static_cast<std::uint32_t>(prefix), code_width);
+      Stream.EmitCode(static_cast<std::uint32_t>(prefix), code_width);
       Entries[next_code].Suffix = pixel;
       ++next_code;
       // Strict: the width grows once the code equal to CodeLimit has been given out, which
@@ -157,26 +160,25 @@ class Compressor {
 
   // The last string and the end code.
   void Finish() {
-    if (started_) stream_.EmitCode(static_cast<std::uint32_t>(Prefix), CodeWidth);
-    stream_.EmitCode(EndCode, CodeWidth);
+    if (Started) Stream.EmitCode(static_cast<std::uint32_t>(Prefix), CodeWidth);
+    Stream.EmitCode(EndCode, CodeWidth);
   }
 
  private:
   // The clear code at the current width, then an empty dictionary.
   void ClearTable() {
-    stream_.EmitCode(ClearCode, CodeWidth);
+    Stream.EmitCode(ClearCode, CodeWidth);
     CodeWidth = MinCodeSize + 1;
     NextCode = EndCode + 1;
     CodeLimit = 1 << CodeWidth;
-    dictionary_.FirstChild.fill(0);
-    dictionary_.Entries.fill({});
+    Strings.FirstChild.fill(0);
+    Strings.Entries.fill({});
   }
 
-  CodeStream& stream_;
-  Dictionary& dictionary_;
-  bool started_ = false;
+  CodeStream& Stream;
+  Dictionary& Strings;  // every string given a code since the last clear
+  bool Started = false;
 
-  static constexpr std::int32_t MinCodeSize = 8;
   static constexpr std::int32_t ClearCode = 1 << MinCodeSize;  // 256
   static constexpr std::int32_t EndCode = ClearCode + 1;       // 257
   std::int32_t CodeWidth = MinCodeSize + 1;                    // 9..12
@@ -229,14 +231,14 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
                            (screenDescriptor.Flags & kColourTablePresent) == 0;
   if (local_table) {
     imageDescriptor.Flags = static_cast<std::uint8_t>((header.biBitCount - 1) |
-                                                      (imageDescriptor.Flags & 0xF8) | kColourTablePresent);
+                                                      (imageDescriptor.Flags & ~kColourTableSizeCode) | kColourTablePresent);
   }
   if (!WriteRecord(file, imageDescriptor)) return false;
   // All 256 entries; those past the palette count are written as 0, 0, 0.
   const std::span<const std::uint8_t> palette =
       bitmapInfo.subspan(kBitmapInfoHeaderSize, PaletteCount(header) * sizeof(RgbQuad));
   if (local_table && !WriteColourTable(file, imageDescriptor.Flags, palette)) return false;
-  if (!file.WriteByte(8)) return false;  // MinCodeSize: the bits per pixel
+  if (!file.WriteByte(MinCodeSize)) return false;
 
   CodeStream stream(file);
   Compressor compressor(stream, *dictionary);
