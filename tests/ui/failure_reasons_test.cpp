@@ -322,6 +322,15 @@ class FailureReasonsTest final : public QObject {
            return f.Path("folder.gif");
          },
          "这是一个文件夹。"},
+        {"a picture whose 8-bit copy the heap cannot hold",
+         [](WindowFixture& f, QString&) {
+           // 20 MB of indices to render, past the 16 MiB the heap has left during the save.
+           // Its data ends at once, so it loads in no time, as a success (no box).
+           const QString large = Made(f, "large.gif", testing_support::DeclaredSizeTinyStream(5000, 4000));
+           f.window().ShowFile(Local(large), ui::FrmMain::FileArrival::kCommandLine);
+           return f.Path("new.gif");
+         },
+         "内存不足，无法保存此图片。", During::kSmallHeap},
     };
     // Many colours, little repetition: the GIF is far larger than the tiny disk.
     ExpectReasons("mnuSave", "保存失败！", faults, [](WindowFixture& f) { f.OpenPictureOfSize(700, 500); });
