@@ -13,6 +13,7 @@
 #include "tests/codec/test_helpers.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/counting_allocator.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/sha256.h"
 
@@ -241,9 +242,36 @@ TEST(LoadGifPicture, DrawsTheImageAtItsSizeAndPutsTheSettingsBack) {
   EXPECT_EQ(Colours(Shown(view.data).copy(1, 1, 300, 200)), Colours(image)) << "survives a repaint";
 }
 
-// The box takes the decoded rows over: its persistent image is the buffer the decoder filled,
-// turned top-down, for even and odd heights and rows with padding.
+// Load GIF holds a large picture once: the rows the decoder filled stay allocated while the
+// box shows them and go with the box. A copy into the box's image (Qt's heap, which the
+// counting heap does not see) would free them as the load returns.
 TEST(LoadGifPicture, TheBoxTakesTheDecodedRowsOver) {
+  constexpr int kWidth = 1000, kHeight = 700;  // the stride is the width
+  constexpr std::size_t kRows = std::size_t{kWidth} * kHeight;
+  const codec_tests::Indices picture = codec_tests::RandomIndices(kWidth, kHeight, 3);
+  TemporaryFolder folder;
+  WriteFileBytes(folder.File("in.gif"), testing_support::EncodeToGifFile(picture));
+  const auto live = [] { return static_cast<std::int64_t>(testing_support::HeapLive()); };
+  std::int64_t before = 0;
+  {
+    PictureBoxWidget box;
+    before = live();
+    ASSERT_TRUE(gif::LoadGifPicture(folder.File("in.gif"), box));
+    EXPECT_GE(live() - before, static_cast<std::int64_t>(kRows)) << "the decoded rows are what the box holds";
+    const QImage& backing = box.Backing().image();
+    ASSERT_EQ(backing.size(), QSize(kWidth, kHeight));
+    for (const int y : {0, kHeight / 2, kHeight - 1}) {
+      for (const int x : {0, kWidth / 3, kWidth - 1}) {
+        EXPECT_EQ(backing.pixelIndex(x, y), picture.rows[static_cast<std::size_t>(y) * kWidth + x]) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_LT(live() - before, static_cast<std::int64_t>(kRows)) << "and they go with the box";
+}
+
+// DrawDib with the rows moved in draws the buffer itself, turned top-down, for even and odd
+// heights and rows with padding.
+TEST(DrawDib, AMovedBufferIsShownFromItsOwnRows) {
   for (const auto& [width, height] : {std::pair{7, 5}, std::pair{8, 4}, std::pair{1, 1}, std::pair{30, 11}}) {
     const std::int64_t stride = gif::RowStride(width, 8);
     gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
