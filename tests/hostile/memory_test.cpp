@@ -51,12 +51,23 @@ Measured MeasureRead(const std::string& path) {
   return m;
 }
 
+// Every bound below holds only if the counting heap sees what the codec takes: a pixel array
+// or string table taken from elsewhere (malloc, mmap) would bring every peak here to 0.
 TEST(HostileMemory, TheCountingAllocatorSeesTheCodecsAllocations) {
+  const Bytes file = EncodedNoise(1000, 700);
+  constexpr std::size_t kRows = 1000u * 700;  // the stride is the width
+  constexpr std::size_t kStringTable = 4097 * 5;  // a prefix, a depth and a suffix each code
+  gif::BitmapInfo info = gif::EmptyBitmapInfo();
+  gif::PixelArray pixels;
   const std::size_t before = HeapLive();
   ResetHeapPeak();
-  { std::vector<std::uint8_t> block(3 * kMiB); }
+  platform::MemorySource source(file);
+  ASSERT_TRUE(gif::ReadGifStream(source, gif::AsBytes(info), pixels));
+  EXPECT_EQ(pixels.capacity(), kRows);
+  EXPECT_EQ(HeapLive() - before, kRows) << "the pixel array is live, and nothing else";
+  EXPECT_GE(HeapPeak() - before, kRows + kStringTable) << "the string table was live beside it";
+  gif::PixelArray().swap(pixels);
   EXPECT_EQ(HeapLive(), before);
-  EXPECT_GE(HeapPeak() - before, 3 * kMiB);
 }
 
 TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) {
@@ -64,14 +75,15 @@ TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) 
     const char* reason;
     std::function<Bytes()> make;
     bool ok;
-    std::size_t pixel_bytes;  // the picture's biSizeImage when it is read; 0: not checked
+    std::size_t pixel_bytes;  // the picture's biSizeImage when it is read; 0 when it is refused
   };
   const Case cases[] = {
       {"3000 x 2000 of encoded noise", [] { return EncodedNoise(3000, 2000); }, true, 3000u * 2000},
       {"65535 x 65535 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(65535, 65535); }, false, 0},
       {"8192 x 8192 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(8192, 8192); }, true, 64 * kMiB},
       {"50 MB of clear codes", [] { return ClearCodeRun(50 * kMiB); }, true, 64u * 64},
-      {"50 MB of clear and root codes in turn", [] { return AlternatingClearAndRoot(50 * kMiB); }, true, 0},
+      // 23.3 million root codes, 4096 to a row.
+      {"50 MB of clear and root codes in turn", [] { return AlternatingClearAndRoot(50 * kMiB); }, true, 4096u * 5689},
       {"50 MB of sub-blocks after the last pixel", [] { return SkippedSubBlocks(50 * kMiB); }, true, 4},
       {"50 MB of extensions before the image", [] { return ExtensionChain(50 * kMiB); }, true, 4},
       {"four tables of the longest strings", [] { return DeepestStrings(4, 4096, 4096); }, true, 16 * kMiB},
@@ -82,11 +94,9 @@ TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) 
     testing_support::WriteFileBytes(path, c.make());  // the bytes are freed before the read
     const Measured m = MeasureRead(path);
     EXPECT_EQ(m.ok, c.ok) << c.reason;
-    if (c.pixel_bytes != 0) {
-      EXPECT_EQ(m.pixel_bytes, c.pixel_bytes) << c.reason;
-    }
-    EXPECT_LE(m.peak, m.pixel_bytes + kWorkingSet)
-        << c.reason << ": got " << m.peak << " bytes at the peak, want at most " << m.pixel_bytes
+    EXPECT_EQ(m.pixel_bytes, c.pixel_bytes) << c.reason;
+    EXPECT_LE(m.peak, c.pixel_bytes + kWorkingSet)
+        << c.reason << ": got " << m.peak << " bytes at the peak, want at most " << c.pixel_bytes
         << " of pixels + " << kWorkingSet;
   }
 }
