@@ -26,9 +26,45 @@ QString Describe(const Bar& bar) {
                      : QString("disabled");
 }
 
+// One input the view takes: the wheel turned over one of its parts, or a key pressed.
+struct Input {
+  enum class Part { kPicture, kHSol, kVSol };
+  Part part = Part::kPicture;  // where the wheel turns
+  QPoint angle;                // the wheel's angle delta
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  Qt::Key key = Qt::Key_unknown;  // a key instead of the wheel
+};
+
+constexpr int kNotch = 120;  // the angle delta of one notch of the wheel
+
+Input Wheel(Input::Part part, QPoint notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  return {part, notches * kNotch, modifiers, Qt::Key_unknown};
+}
+Input Key(Qt::Key key) { return {Input::Part::kPicture, {}, Qt::NoModifier, key}; }
+
+// A wheel turned towards the user is a negative angle: it shows what lies below.
+constexpr QPoint kDown(0, -1), kUp(0, 1), kRight(-1, 0);
+
+void Send(WindowFixture& fixture, const Input& input) {
+  if (input.key != Qt::Key_unknown) {
+    QTest::keyClick(&fixture.window(), input.key);
+    return;
+  }
+  QWidget& target = input.part == Input::Part::kHSol   ? static_cast<QWidget&>(fixture.hSol())
+                    : input.part == Input::Part::kVSol ? static_cast<QWidget&>(fixture.vSol())
+                                                       : static_cast<QWidget&>(fixture.picData());
+  const QPointF at(target.width() / 2.0, target.height() / 2.0);
+  QWheelEvent event(at, target.mapToGlobal(at), QPoint(), input.angle, Qt::NoButton, input.modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&target, &event);
+}
+
+QPoint Bars(WindowFixture& fixture) { return {fixture.hSol().value(), fixture.vSol().value()}; }
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Bar)
+Q_DECLARE_METATYPE(Input)
 
 class LayoutTest final : public QObject {
   Q_OBJECT
@@ -170,58 +206,68 @@ class LayoutTest final : public QObject {
 
   // The wheel and the keys move the bars, and the picture follows the bars.
   void wheelAndKeysScrollThroughTheBars_data() {
-    QTest::addColumn<QString>("input");
+    using Part = Input::Part;
+    QTest::addColumn<Input>("input");
     QTest::addColumn<QPoint>("bars");
     // From both bars at 100; a wheel notch is three lines of 20 pixels, a key one line.
-    QTest::newRow("wheel down") << "wheel down" << QPoint(100, 160);
-    QTest::newRow("wheel up") << "wheel up" << QPoint(100, 40);
-    QTest::newRow("shift+wheel down goes right") << "shift wheel down" << QPoint(160, 100);
-    QTest::newRow("tilt wheel right") << "wheel right" << QPoint(160, 100);
-    QTest::newRow("wheel over HSol moves HSol") << "wheel down on HSol" << QPoint(160, 100);
-    QTest::newRow("wheel over VSol moves VSol") << "wheel down on VSol" << QPoint(100, 160);
-    QTest::newRow("down arrow") << "Down" << QPoint(100, 120);
-    QTest::newRow("left arrow") << "Left" << QPoint(80, 100);
-    QTest::newRow("page down: one viewport") << "PgDown" << QPoint(100, 290);
-    QTest::newRow("page up stops at the top") << "PgUp" << QPoint(100, 0);
-    QTest::newRow("end") << "End" << QPoint(100, 610);
-    QTest::newRow("home") << "Home" << QPoint(100, 0);
+    QTest::newRow("wheel down") << Wheel(Part::kPicture, kDown) << QPoint(100, 160);
+    QTest::newRow("wheel up") << Wheel(Part::kPicture, kUp) << QPoint(100, 40);
+    QTest::newRow("shift+wheel down goes right") << Wheel(Part::kPicture, kDown, Qt::ShiftModifier)
+                                                  << QPoint(160, 100);
+    QTest::newRow("tilt wheel right") << Wheel(Part::kPicture, kRight) << QPoint(160, 100);
+    QTest::newRow("wheel over HSol moves HSol") << Wheel(Part::kHSol, kDown) << QPoint(160, 100);
+    QTest::newRow("wheel over VSol moves VSol") << Wheel(Part::kVSol, kDown) << QPoint(100, 160);
+    QTest::newRow("down arrow") << Key(Qt::Key_Down) << QPoint(100, 120);
+    QTest::newRow("left arrow") << Key(Qt::Key_Left) << QPoint(80, 100);
+    QTest::newRow("page down: one viewport") << Key(Qt::Key_PageDown) << QPoint(100, 290);
+    QTest::newRow("page up stops at the top") << Key(Qt::Key_PageUp) << QPoint(100, 0);
+    QTest::newRow("end") << Key(Qt::Key_End) << QPoint(100, 610);
+    QTest::newRow("home") << Key(Qt::Key_Home) << QPoint(100, 0);
   }
   void wheelAndKeysScrollThroughTheBars() {
-    QFETCH(QString, input);
+    QFETCH(Input, input);
     QFETCH(QPoint, bars);
     WindowFixture fixture;
     fixture.OpenPictureOfSize(1000, 800);
     fixture.hSol().setValue(100);
     fixture.vSol().setValue(100);
-
-    const auto wheel = [&](QWidget& target, QPoint angle, Qt::KeyboardModifiers modifiers) {
-      const QPointF at(target.width() / 2.0, target.height() / 2.0);
-      QWheelEvent event(at, target.mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
-                        Qt::NoScrollPhase, false);
-      QApplication::sendEvent(&target, &event);
-    };
-    static const QMap<QString, int> keys = {{"Down", Qt::Key_Down}, {"Left", Qt::Key_Left},
-                                            {"PgDown", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp},
-                                            {"End", Qt::Key_End},       {"Home", Qt::Key_Home}};
-    if (input == "wheel down") wheel(fixture.picData(), {0, -120}, Qt::NoModifier);
-    if (input == "wheel up") wheel(fixture.picData(), {0, 120}, Qt::NoModifier);
-    if (input == "shift wheel down") wheel(fixture.picData(), {0, -120}, Qt::ShiftModifier);
-    if (input == "wheel right") wheel(fixture.picData(), {-120, 0}, Qt::NoModifier);
-    if (input == "wheel down on HSol") wheel(fixture.hSol(), {0, -120}, Qt::NoModifier);
-    if (input == "wheel down on VSol") wheel(fixture.vSol(), {0, -120}, Qt::NoModifier);
-    if (keys.contains(input)) QTest::keyClick(&fixture.window(), Qt::Key(keys[input]));
-
-    QCOMPARE(QPoint(fixture.hSol().value(), fixture.vSol().value()), bars);
+    Send(fixture, input);
+    QCOMPARE(Bars(fixture), bars);
     QCOMPARE(fixture.picData().pos(), -bars);
   }
 
+  // Beside a disabled bar the other one can scroll: an input meant for the disabled one,
+  // over the picture or over the bar itself, moves neither.
+  void aDisabledBarIsNotMovedByWheelOrKeys_data() {
+    using Part = Input::Part;
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<Input>("input");
+    const QSize wide(1000, 100), tall(100, 800), small(100, 100);
+    QTest::newRow("VSol disabled: wheel down") << wide << Wheel(Part::kPicture, kDown);
+    QTest::newRow("VSol disabled: wheel over VSol") << wide << Wheel(Part::kVSol, kDown);
+    QTest::newRow("VSol disabled: down arrow") << wide << Key(Qt::Key_Down);
+    QTest::newRow("VSol disabled: page down") << wide << Key(Qt::Key_PageDown);
+    QTest::newRow("VSol disabled: end") << wide << Key(Qt::Key_End);
+    QTest::newRow("HSol disabled: shift+wheel") << tall << Wheel(Part::kPicture, kDown, Qt::ShiftModifier);
+    QTest::newRow("HSol disabled: tilt wheel") << tall << Wheel(Part::kPicture, kRight);
+    QTest::newRow("HSol disabled: wheel over HSol") << tall << Wheel(Part::kHSol, kDown);
+    QTest::newRow("HSol disabled: right arrow") << tall << Key(Qt::Key_Right);
+    QTest::newRow("both disabled: wheel down") << small << Wheel(Part::kPicture, kDown);
+    QTest::newRow("both disabled: end") << small << Key(Qt::Key_End);
+  }
   void aDisabledBarIsNotMovedByWheelOrKeys() {
+    QFETCH(QSize, picture);
+    QFETCH(Input, input);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(100, 100);
-    QTest::keyClick(&fixture.window(), Qt::Key_Down);
-    QTest::keyClick(&fixture.window(), Qt::Key_End);
-    QCOMPARE(fixture.vSol().value(), 0);
-    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+    fixture.OpenPictureOfSize(picture.width(), picture.height());
+    QVERIFY(!fixture.hSol().isEnabled() || !fixture.vSol().isEnabled());
+    for (QScrollBar* bar : {&fixture.hSol(), &fixture.vSol()}) {
+      if (bar->isEnabled()) bar->setValue(100);
+    }
+    const QPoint bars = Bars(fixture);
+    Send(fixture, input);
+    QCOMPARE(Bars(fixture), bars);
+    QCOMPARE(fixture.picData().pos(), -bars);
   }
 };
 
