@@ -64,35 +64,61 @@ TEST(CommandLine, FailuresAreOneLineAndLeaveOutAlone) {
             (std::vector<std::string>{"good.gif", "not.gif", "old.bmp", "old.gif", "text.png"}));
 }
 
-int RunProgram(const std::string& arguments) {
-  const int status = std::system((testing_support::ProgramPath() + " " + arguments + " >/dev/null 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// The program with `arguments` (shell words), its two streams caught in `streams`.
+ProgramRun RunProgram(const std::string& arguments, const TemporaryFolder& streams) {
+  const std::string out = streams.File("out"), err = streams.File("err");
+  const int status = std::system(
+      (testing_support::ProgramPath() + " " + arguments + " >'" + out + "' 2>'" + err + "'").c_str());
+  const auto text = [](const std::string& path) {
+    const Bytes bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(out), text(err)};
 }
 
+// Each status the program gives, with what it prints: the help names the three statuses the
+// rows below find, the version is one line, a failure goes to standard error only.
 TEST(CommandLine, TheProgramsExitStatus) {
-  TemporaryFolder folder;
+  TemporaryFolder folder, streams;
   WriteFileBytes(folder.File("in.gif"), testing_support::EncodeToGifFile({2, 2, {0, 1, 2, 3}}));
   const auto path = [&](const char* name) { return "'" + folder.File(name) + "'"; };
   struct Case {
     std::string arguments;
     int status;
-    const char* made;  // the file the run must have made, if any
+    const char* made;     // the file the run must have made, if any
+    std::vector<std::string> printed;  // what standard output holds; none: it stays empty
   };
   const Case cases[] = {
-      {"decode " + path("in.gif") + " " + path("out.bmp"), 0, "out.bmp"},
-      {"decode " + path("out.bmp") + " " + path("again.bmp"), 1, nullptr},
-      {"decode only-one-argument", 2, nullptr},
-      {"encode " + path("in.gif") + " " + path("out.gif"), 0, "out.gif"},
-      {"encode " + path("missing.png") + " " + path("x.gif"), 1, nullptr},
-      {"encode only-one-argument", 2, nullptr},
-      {"--version", 0, nullptr},
-      {"--help", 0, nullptr},
+      {"decode " + path("in.gif") + " " + path("out.bmp"), 0, "out.bmp", {}},
+      {"decode " + path("out.bmp") + " " + path("again.bmp"), 1, nullptr, {}},
+      {"decode only-one-argument", 2, nullptr, {}},
+      {"encode " + path("in.gif") + " " + path("out.gif"), 0, "out.gif", {}},
+      {"encode " + path("missing.png") + " " + path("x.gif"), 1, nullptr, {}},
+      {"encode only-one-argument", 2, nullptr, {}},
+      {"--version", 0, nullptr, {"lumikett 1.0.0\n"}},
+      {"--help", 0, nullptr,
+       {"Usage: ", "Exit status: 0 on success", "1 when decode or encode cannot read IN or write OUT",
+        "2 for a wrong command line"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunProgram(c.arguments), c.status) << c.arguments;
+    const ProgramRun run = RunProgram(c.arguments, streams);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
     if (c.made != nullptr) {
       EXPECT_TRUE(FileExists(folder.File(c.made))) << c.arguments;
     }
+    if (c.printed.empty()) {
+      EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    for (const std::string& line : c.printed) {
+      EXPECT_NE(run.out.find(line), std::string::npos) << c.arguments << ": no \"" << line << "\" in\n" << run.out;
+    }
+    // Standard error is for failures, and every failure says something there.
+    EXPECT_EQ(run.err.empty(), c.status == 0) << c.arguments << ": got \"" << run.err << "\"";
   }
   EXPECT_TRUE(testing_support::DecodeFileWithGiflib(folder.File("out.gif")).ok) << "giflib reads what encode wrote";
   // A refused run makes nothing: only the input and the two files the good runs made.
