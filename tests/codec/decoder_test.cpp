@@ -65,15 +65,34 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
 }
 
 TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
-  CallerBuffers caller;
-  caller.info.bmiHeader.biSize = 12;
+  struct Case {
+    const char* reason;
+    std::uint32_t biSize;
+    std::size_t record_size;
+    bool null = false;  // no record at all
+  };
+  const Case cases[] = {
+      {"biSize 12", 12, gif::kBitmapInfoSize},
+      {"a record one byte short of its header", 40, 39},
+      {"no record", 40, 0, true},
+  };
   const Bytes part = Part(Descriptor(1, 1), RootCodeImageData({1}));
-  platform::MemorySource source(part);
-  gif::GifImageDescriptor image{};
-  EXPECT_FALSE(gif::DecodeGifImage(source, image, gif::AsBytes(caller.info), caller.pixels));
-  EXPECT_EQ(source.position(), 0u);
-  gif::BitmapInfo* none = nullptr;
-  EXPECT_FALSE(gif::DecodeGifImage(source, image, {reinterpret_cast<std::uint8_t*>(none), 0}, caller.pixels));
+  for (const Case& c : cases) {
+    CallerBuffers caller;
+    caller.info.bmiHeader.biSize = c.biSize;
+    const gif::BitmapInfo before = caller.info;
+    const std::span<std::uint8_t> record =
+        c.null ? std::span<std::uint8_t>() : gif::AsBytes(caller.info).first(c.record_size);
+    platform::MemorySource source(part);
+    gif::GifImageDescriptor image{7, 7, 7, 7, 7};
+    gif::GifReadResult result;
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result)) << c.reason;
+    EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord) << c.reason;
+    EXPECT_EQ(source.position(), 0u) << c.reason << ": not a byte of the file is read";
+    EXPECT_EQ(image.Width, 7) << c.reason << ": nor the descriptor filled";
+    EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
+    EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3})) << c.reason;
+  }
 }
 
 TEST(Decoder, CountsTheRowsTheDataCompleted) {
