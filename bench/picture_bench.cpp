@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/bench_inputs.h"
@@ -24,6 +23,7 @@
 #include "platform/pictures/picture_box_widget.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qt_picture.h"
+#include "tests/support/corpus.h"
 
 namespace {
 
@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
 
   const std::string photo_path = folder + "/save_photo_4096x3072.png";
   const QImage photo(QString::fromStdString(photo_path));
-  const std::string out = (std::filesystem::temp_directory_path() / "lumikett-picture-bench.gif").string();
+  // A folder of this run's own: benchmarks of other checkouts may save at the same time.
+  const testing_support::TemporaryFolder scratch;
+  const std::string out = scratch.File("saved.gif");
   if (photo.isNull()) {
     std::fprintf(stderr, "no %s: Save GIF is not measured\n", photo_path.c_str());
   } else {
@@ -102,6 +104,5 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove(out);
   return 0;
 }
