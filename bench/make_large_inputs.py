@@ -3,6 +3,8 @@
 make_inputs.sh in FOLDER (it needs collage.png and screen_3840x2160.png from there):
   rgba_8192x8192.png, rgba_16384x16384.png  the photo collage scaled up, as 8-bit RGBA with
                                             every pixel opaque (1 GiB at 32 bits for the larger)
+  translucent_16384x16384.png               the same picture with the collage's brightness as
+                                            its alpha: translucent nearly everywhere
   large_32767x32767.gif                     screenshot tiles at the largest size the reader
                                             takes, written by Pillow's GIF writer
   declared_32767x32767.gif                  31 bytes: that size declared over one pixel
@@ -16,13 +18,13 @@ from PIL import Image
 Image.MAX_IMAGE_PIXELS = None  # these are our own files
 
 
-def rgba(folder, side):
-    path = os.path.join(folder, "large", f"rgba_{side}x{side}.png")
+def rgba(folder, side, name="rgba", translucent=False):
+    path = os.path.join(folder, "large", f"{name}_{side}x{side}.png")
     if os.path.exists(path):
         return
     with Image.open(os.path.join(folder, "collage.png")) as collage:
         picture = collage.convert("RGB").resize((side, side), Image.BICUBIC)
-    picture.putalpha(255)
+    picture.putalpha(picture.convert("L") if translucent else 255)
     picture.save(path + ".tmp", format="PNG", compress_level=1)
     os.replace(path + ".tmp", path)
 
@@ -57,6 +59,7 @@ def main(argv):
     os.makedirs(os.path.join(folder, "large"), exist_ok=True)
     rgba(folder, 8192)
     rgba(folder, 16384)
+    rgba(folder, 16384, "translucent", translucent=True)
     large_gif(folder, 32767)
     declared_gif(folder, 32767)
 

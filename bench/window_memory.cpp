@@ -1,8 +1,11 @@
-// The memory the window's two ways of showing a file take: the resident peak of this process
-// while it runs Load GIF (LoadGifPicture) or Open (LoadPicture, then the picture assigned)
-// into a picture box set up as the window's PicData, and paints the part a window shows,
-// against the resident size just before. Each run is one process, so its peak is its own.
+// The memory the window's commands take on a large picture: the resident peak of this
+// process while it runs Load GIF (LoadGifPicture) or Open (LoadPicture, then the picture
+// handed to the box) into a picture box set up as the window's PicData, and paints the part a
+// window shows, against the resident size just before. `save` is Load GIF followed by Save
+// GIF of what the box then shows (WriteGifFile of its image) to OUT. Each run is one process,
+// so its peak is its own.
 //   window_memory load|open FILE
+//   window_memory save FILE OUT
 // Prints one line: the command, the seconds it took, the resident size before, the peak, and
 // the picture's size; exits 1 when the command fails.
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "codec/gif_writer.h"
 #include "codec/load_gif_picture.h"
 #include "platform/pictures/picture_box_widget.h"
 #include "platform/pictures/picture_loader.h"
@@ -43,11 +47,12 @@ void ResetPeak() {
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
-  if (argc != 3 || (std::strcmp(argv[1], "load") != 0 && std::strcmp(argv[1], "open") != 0)) {
-    std::fprintf(stderr, "usage: window_memory load|open FILE\n");
+  const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
+  if (!save && (argc != 3 || (std::strcmp(argv[1], "load") != 0 && std::strcmp(argv[1], "open") != 0))) {
+    std::fprintf(stderr, "usage: window_memory load|open FILE\n       window_memory save FILE OUT\n");
     return 2;
   }
-  const bool load = std::strcmp(argv[1], "load") == 0;
+  const bool load = save || std::strcmp(argv[1], "load") == 0;
   const std::string path = argv[2];
 
   // PicClip holding PicData, as FrmMain sets them up.
@@ -68,10 +73,12 @@ int main(int argc, char** argv) {
   } else {
     platform::Picture picture;
     platform::PictureLoadError error;
-    done = platform::LoadPicture(path, picture, error) && data->SetPicture(picture);
+    // As Open hands it over: the picture is no longer the caller's.
+    done = platform::LoadPicture(path, picture, error) && data->SetPicture(std::move(picture));
   }
   // What a window shows of it: the top-left corner, painted from the persistent image.
   if (done) clip.render(&screen);
+  if (done && save) done = gif::WriteGifFile(data->Image(), argv[3]);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long peak = StatusKib("VmHWM:");
   const QSize size = data->Backing().size();
