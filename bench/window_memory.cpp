@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     platform::Picture picture;
     platform::PictureLoadError error;
     // As Open hands it over: the picture is no longer the caller's.
-    done = platform::LoadPicture(path, picture, error) && data->SetPicture(std::move(picture));
+    done = platform::LoadPicture(path, picture, error) && data->TakePicture(std::move(picture));
   }
   // What a window shows of it: the top-left corner, painted from the persistent image.
   if (done) clip.render(&screen);

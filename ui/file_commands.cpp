@@ -123,7 +123,8 @@ std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   platform::Picture picture;
   platform::PictureLoadError error;
   bool shown = platform::LoadPicture(path, picture, error);
-  if (shown && !PicData->SetPicture(picture)) {
+  // Handed over: a translucent picture is composed over the view's colour in its own pixels.
+  if (shown && !PicData->TakePicture(std::move(picture))) {
     error = {0, OpenOutOfMemoryReason().toStdString()};  // the box could not hold the picture
     shown = false;
   }

@@ -136,16 +136,35 @@ void PictureBoxWidget::showEvent(QShowEvent* event) {
 }
 
 bool PictureBoxWidget::SetPicture(const platform::Picture& picture) {
-  const QImage image = ImageOf(picture);
+  QImage image = ImageOf(picture);
+  return Show(image, false, &picture);
+}
+
+bool PictureBoxWidget::TakePicture(platform::Picture&& picture) {
+  QImage image = ImageOf(picture);
+  const QSize inner = auto_size_ && !image.isNull() ? image.size() : InnerRect().size();
+  if (image.isNull() || image.depth() != 32 || !image.hasAlphaChannel() || image.size() != inner) {
+    return SetPicture(picture);
+  }
+  const PictureType type = picture.type();
+  // The caller's hold goes first, so that the pixels are the image's alone and are composed
+  // where they are; a picture someone else still holds is copied first.
+  picture = platform::Picture();
+  if (!Show(image, true, nullptr)) return false;
+  picture_ = type == PictureType::kIcon ? IconPicture(backing_.image()) : BitmapPicture(backing_.image());
+  return true;
+}
+
+bool PictureBoxWidget::Show(QImage& image, bool take, const platform::Picture* picture) {
   BackingImage next = backing_;
   QRect outer = pixel_geometry_;
   if (auto_size_ && !image.isNull()) {
     outer.setSize(image.size() + QSize(2 * BorderWidth(), 2 * BorderWidth()));
     next.Resize(image.size());
   }
-  if (!next.Assign(image)) return false;
+  if (!(take ? next.Assign(std::move(image)) : next.Assign(static_cast<const QImage&>(image)))) return false;
   backing_ = std::move(next);
-  picture_ = picture;
+  if (picture != nullptr) picture_ = *picture;
   transient_ = QImage();
   SetPixelGeometry(outer);
   update();

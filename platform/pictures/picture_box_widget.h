@@ -37,6 +37,12 @@ class PictureBoxWidget final : public QWidget, public PictureBox {
   bool AutoSize() const override { return auto_size_; }
   void SetAutoSize(bool on) override;
   platform::Picture Image() const override;
+  // SetPicture, taking the picture over so that a large one is held once: a translucent
+  // 32-bit picture that fills the box is composed over the back colour in its own pixels
+  // (in a copy of them while anyone else holds them), and Picture() is then the picture as
+  // composed, its transparency gone. Any other is assigned as SetPicture does. What is left
+  // of `picture` is not to be used.
+  bool TakePicture(platform::Picture&& picture);
   bool Move(double left, double top) override;
   bool Move(double left, double top, double width, double height) override;
   double Left() const override;
@@ -83,6 +89,9 @@ class PictureBoxWidget final : public QWidget, public PictureBox {
   void ApplyGeometry();
   void FollowInnerSize();
   bool DrawIntoBox(const QImage& image, QPoint at);
+  // Assigns the image, with `take` its pixels taken over where they can be, and remembers
+  // `picture` as the one assigned unless it is null.
+  bool Show(QImage& image, bool take, const platform::Picture* picture);
 
   QWidget* client_area_;
   QRect pixel_geometry_{0, 0, 0, 0};

@@ -148,6 +148,49 @@ TEST(PictureBox, TransparentPartsOfAPictureShowTheBackColour) {
   EXPECT_EQ(box.Backing().image().pixel(1, 0), qRgb(0, 0, 255));
 }
 
+// A translucent picture in every shade of alpha, its pixels told apart.
+QImage TranslucentImage(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgba(x * 7 & 255, y * 11 & 255, (x + y) & 255, (x * y) & 255));
+  }
+  return image;
+}
+
+// Open hands its picture over: a translucent one is composed over the back colour where its
+// pixels are, into what SetPicture's copy gives; a picture someone else holds is left as it
+// was, and a picture that needs no composing is assigned as SetPicture assigns it.
+TEST(PictureBox, TakingAPictureOverComposesItInItsOwnPixels) {
+  const QRgb back = qRgb(40, 90, 160);
+  PictureBoxWidget expected;
+  expected.SetAutoSize(true);
+  ASSERT_TRUE(expected.SetBackColor(back));
+  ASSERT_TRUE(expected.SetPicture(platform::BitmapPicture(TranslucentImage(64, 48))));
+
+  PictureBoxWidget box;
+  box.SetAutoSize(true);
+  ASSERT_TRUE(box.SetBackColor(back));
+  platform::Picture picture = platform::BitmapPicture(TranslucentImage(64, 48));
+  const uchar* const own = platform::ImageOf(picture).constBits();
+  ASSERT_TRUE(box.TakePicture(std::move(picture)));
+  EXPECT_EQ(box.Backing().image().constBits(), own) << "composed in the picture's pixels, not a copy";
+  EXPECT_EQ(Colours(box.Backing().image()), Colours(expected.Backing().image()));
+  EXPECT_EQ(box.geometry(), QRect(0, 0, 64, 48));
+  EXPECT_EQ(platform::ImageOf(box.Picture()).constBits(), own) << "the picture is held once, as composed";
+  EXPECT_EQ(box.Picture().type(), platform::PictureType::kBitmap);
+
+  const QImage held = TranslucentImage(64, 48);
+  ASSERT_TRUE(box.TakePicture(platform::BitmapPicture(held)));
+  EXPECT_EQ(held, TranslucentImage(64, 48)) << "pixels someone else holds are not changed";
+  EXPECT_EQ(Colours(box.Backing().image()), Colours(expected.Backing().image()));
+
+  const QImage indexed = IndexedImage(20, 10, DistinctColours(4), [](int x, int y) { return (x + y) % 4; });
+  ASSERT_TRUE(box.TakePicture(platform::IconPicture(indexed)));
+  EXPECT_EQ(platform::ImageOf(box.Picture()), indexed) << "nothing to compose: the picture as assigned";
+  EXPECT_EQ(box.Picture().type(), platform::PictureType::kIcon);
+  EXPECT_EQ(box.geometry(), QRect(0, 0, 20, 10));
+}
+
 TEST(PictureBox, RepaintsItsBackingImageUnscaledAndKeepsIt) {
   Viewport view;
   const QImage image = IndexedImage(60, 40, DistinctColours(7, 2), [](int x, int y) { return (x / 3 + y) % 7; });
