@@ -30,26 +30,32 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
   BitmapInfo info = EightBitBitmapInfo(width, height);  // at most 65536 * 65535 bytes: fits
   const std::size_t size_image = info.bmiHeader.biSizeImage;
-  // Not zeroed first: rendering writes every byte, padding included.
+  // A picture the window loaded as GIF lends its own rows, turned bottom-up until the loan
+  // ends with this call, so that the largest is never held twice; any other is rendered.
+  const platform::DibLoan loan = platform::LendPictureAsDib(picture, AsBytes(info));
   PixelArray pixels;
-  try {
-    pixels.resize(size_image);
-  } catch (const std::bad_alloc&) {
-    return Fail(error, GifWriteFailure::kOutOfMemory);
+  if (!loan) {
+    // Not zeroed first: rendering writes every byte, padding included.
+    try {
+      pixels.resize(size_image);
+    } catch (const std::bad_alloc&) {
+      return Fail(error, GifWriteFailure::kOutOfMemory);
+    }
+    // The buffer fits the picture, so a picture with pixels fails to render only for memory.
+    if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels) == 0) {
+      const bool has_pixels = width > 0 && height > 0;
+      return Fail(error, has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion);
+    }
   }
-  // The buffer fits the picture, so a picture with pixels fails to render only for memory.
-  if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels) == 0) {
-    const bool has_pixels = width > 0 && height > 0;
-    return Fail(error, has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion);
-  }
+  const std::span<const std::uint8_t> rows = loan ? loan.rows() : std::span<const std::uint8_t>(pixels);
   // Up to here no file has been touched.
 
   platform::OutputFile file;
   if (!file.Create(path)) return Fail(error, GifWriteFailure::kFile, file.error());
   // Without a commit the new file is removed and the path keeps what it had. The stream
   // fails with the file intact only where the encoder had no memory for its table: it takes
-  // every buffer rendered as this one is.
-  if (!WriteGifStream(AsBytes(info), pixels, file)) {
+  // every buffer rendered or lent as this one is.
+  if (!WriteGifStream(AsBytes(info), rows, file)) {
     return Fail(error, file.error() != 0 ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory, file.error());
   }
   if (!file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());

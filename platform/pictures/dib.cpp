@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/bitmap/bitmap_info.h"
 #include "platform/pictures/qt_device_context.h"
@@ -42,6 +45,42 @@ void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int
     std::memcpy(pixels.data() + (height - 1 - y) * stride, rows + y * row_length, static_cast<std::size_t>(width));
   }
   ClearPadding(width, height, stride, pixels);
+}
+
+// Swaps the first and the last row, and so on inwards: bottom-up rows become top-down and
+// back again.
+void TurnRows(std::uint8_t* rows, int width, int height, std::int64_t stride) {
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(rows + top * stride, rows + top * stride + width, rows + bottom * stride);
+  }
+}
+
+// The rows of the images DrawDib made from a pixel array it took over, while they live.
+// Those are known to be writable memory of the program's own at the bitmap's stride, where an
+// image Qt made may share read-only memory; a loan writes only to them.
+class TakenRows {
+ public:
+  void Add(const void* rows) {
+    const std::lock_guard lock(mutex_);
+    rows_.insert(rows);
+  }
+  void Remove(const void* rows) {
+    const std::lock_guard lock(mutex_);
+    rows_.erase(rows);
+  }
+  bool Contains(const void* rows) {
+    const std::lock_guard lock(mutex_);
+    return rows_.contains(rows);
+  }
+
+ private:
+  std::mutex mutex_;  // images are freed on whichever thread drops the last copy
+  std::unordered_set<const void*> rows_;
+};
+
+TakenRows& Taken() {
+  static TakenRows* const taken = new TakenRows;  // never destroyed: images may outlive main
+  return *taken;
 }
 
 // The rows of a buffer DrawDib can draw.
@@ -121,6 +160,45 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
   return height;
 }
 
+DibLoan::DibLoan(DibLoan&& other) noexcept
+    : picture_(std::move(other.picture_)),
+      rows_(std::exchange(other.rows_, nullptr)),
+      width_(other.width_),
+      height_(other.height_),
+      stride_(other.stride_) {}
+
+DibLoan::~DibLoan() {
+  if (rows_ != nullptr) TurnRows(rows_, width_, height_, stride_);
+}
+
+std::span<const std::uint8_t> DibLoan::rows() const {
+  return {rows_, rows_ == nullptr ? 0 : static_cast<std::size_t>(stride_ * height_)};
+}
+
+DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo) {
+  DibLoan loan;
+  const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
+  const QImage source = ImageOf(picture);
+  if (!header || source.format() != QImage::Format_Indexed8 || header->biWidth != source.width() ||
+      header->biHeight != source.height() || source.bytesPerLine() != RowStride(source.width(), 8) ||
+      !Taken().Contains(source.constBits())) {
+    return loan;
+  }
+  // The palette as RenderPictureAsDib gives it: the image's entries, the rest 0.
+  RgbQuad palette[kPaletteEntries] = {};
+  const QList<QRgb> table = source.colorTable();
+  for (qsizetype i = 0; i < table.size() && i < kPaletteEntries; ++i) palette[i] = Quad(table[i]);
+  std::memcpy(bitmapInfo.data() + kBitmapInfoHeaderSize, palette, sizeof palette);
+  loan.picture_ = picture;
+  // The array's own pointer: bits() would copy the rows while the box shares them.
+  loan.rows_ = const_cast<std::uint8_t*>(source.constBits());
+  loan.width_ = source.width();
+  loan.height_ = source.height();
+  loan.stride_ = source.bytesPerLine();
+  TurnRows(loan.rows_, loan.width_, loan.height_, loan.stride_);
+  return loan;
+}
+
 int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels) {
   const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
@@ -139,20 +217,23 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
   const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
   if (!rows) return 0;
   const auto [width, height, stride] = *rows;
-  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-    std::swap_ranges(pixels.data() + top * stride, pixels.data() + top * stride + width,
-                     pixels.data() + bottom * stride);
-  }
+  TurnRows(pixels.data(), width, height, stride);
   // Rows a multiple of 4 bytes long, from an allocation aligned for any type, as QImage
   // needs them; the image frees them when its last copy goes.
   auto* held = new PixelArray(std::move(pixels));
   QImage image(
       held->data(), width, height, stride, QImage::Format_Indexed8,
-      [](void* array) { delete static_cast<PixelArray*>(array); }, held);
+      [](void* array) {
+        auto* taken = static_cast<PixelArray*>(array);
+        Taken().Remove(taken->data());
+        delete taken;
+      },
+      held);
   if (image.isNull()) {
     delete held;
     return 0;
   }
+  Taken().Add(held->data());
   return DrawIndexed(target, x, y, bitmapInfo, image);
 }
 

@@ -22,6 +22,37 @@ namespace platform {
 int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
                        std::span<std::uint8_t> pixels);
 
+// A picture's own 8-bit rows lent as the bottom-up buffer of RenderPictureAsDib, where they
+// can be: turned bottom-up in place for as long as the loan lives and turned back when it
+// ends, so that the largest picture is saved without a second copy of it. While the loan
+// lives, every copy of the picture holds the turned rows: nothing may draw it meanwhile.
+class DibLoan {
+ public:
+  DibLoan() = default;  // nothing lent
+  DibLoan(DibLoan&& other) noexcept;
+  DibLoan& operator=(DibLoan&&) = delete;
+  ~DibLoan();
+
+  explicit operator bool() const { return rows_ != nullptr; }
+  std::span<const std::uint8_t> rows() const;
+
+ private:
+  friend DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo);
+
+  Picture picture_;  // keeps the rows alive
+  std::uint8_t* rows_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::int64_t stride_ = 0;
+};
+
+// Lends the rows of a picture that DrawDib made from a pixel array it took over (Load GIF's
+// picture, as a box holds it): memory of the program's own, at the buffer's stride. Fills
+// all 256 palette entries of `bitmapInfo`, whose header must be as RenderPictureAsDib asks,
+// as that call does. For any other picture, or any other header, nothing is lent and nothing
+// is changed: render it instead.
+DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo);
+
 // Draws a whole 8-bit image buffer with its palette, top row at the top, with its top-left
 // corner at (x, y) in pixels of the device context. Indices past the palette's used entries
 // take entries as the buffer holds them (0 in a zeroed palette: black). Returns the number

@@ -9,6 +9,8 @@
 #include "codec/gif_stream_writer.h"
 #include "codec/gif_writer.h"
 #include "codec/image_buffer.h"
+#include "platform/pictures/dib.h"
+#include "platform/pictures/qt_device_context.h"
 #include "platform/pictures/qt_picture.h"
 #include "platform/streams/byte_stream.h"
 #include "tests/codec/code_stream_model.h"
@@ -217,6 +219,66 @@ TEST(GifWriter, ASaveWithoutMemoryFailsAsOutOfMemoryAndKeepsTheOldFile) {
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
     // With the heap free again the same save is made: only the memory was missing.
     EXPECT_TRUE(gif::WriteGifFile(platform::BitmapPicture(c.picture), folder.File("old.gif")));
+  }
+}
+
+// What a picture box holds after Load GIF: the image DrawDib makes of the decoded rows it
+// takes over.
+class Capture final : public platform::DeviceContext {
+ public:
+  bool DrawImage(const QImage& image, QPoint) override {
+    image_ = image;
+    return true;
+  }
+  const QImage& image() const { return image_; }
+
+ private:
+  QImage image_;
+};
+
+QImage TakenOver(int width, int height, const std::function<int(int, int)>& index) {
+  gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
+  for (int i = 0; i < 256; ++i) info.bmiColors[i] = {static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(255 - i), 0};
+  const std::int64_t stride = gif::RowStride(width, 8);
+  gif::PixelArray rows(static_cast<std::size_t>(stride * height), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) rows[(height - 1 - y) * stride + x] = static_cast<std::uint8_t>(index(x, y));
+  }
+  Capture capture;
+  EXPECT_EQ(platform::DrawDib(capture, 0, 0, gif::AsBytes(info), std::move(rows)), height);
+  return capture.image();
+}
+
+// A picture Load GIF put in a box lends the writer its own rows, turned bottom-up for the
+// save and back after it: byte for byte the file a rendered copy gives, the rows as they
+// were afterwards, the save failed or not. With the heap one byte short of a second copy of
+// the rows, the larger pictures are still saved.
+TEST(GifWriter, ALoadedGifIsSavedFromItsOwnRowsAndGetsThemBack) {
+  struct Case {
+    int width, height;
+    bool no_room_for_a_copy;
+  };
+  const Case cases[] = {{1000, 1000, true}, {999, 501, true}, {301, 7, false}, {5, 1, false}, {1, 2, false}};
+  TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    const QImage loaded = TakenOver(c.width, c.height, [](int x, int y) { return (x * 7 + y * 3) % 256; });
+    const QImage before = loaded.copy();  // Qt's own copy: rendered, never lent
+    ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(before), folder.File("rendered.gif")));
+    {
+      struct LiftOnExit {
+        ~LiftOnExit() { testing_support::SetHeapLimit(SIZE_MAX); }
+      } lift;
+      const std::size_t rows = static_cast<std::size_t>(gif::RowStride(c.width, 8)) * static_cast<std::size_t>(c.height);
+      if (c.no_room_for_a_copy) testing_support::SetHeapLimit(testing_support::HeapLive() + rows - 1);
+      ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("lent.gif")));
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("lent.gif")), ReadFileBytes(folder.File("rendered.gif")));
+    EXPECT_EQ(loaded, before) << "the rows are top-down again";
+    gif::GifWriteError error;
+    EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("missing/out.gif"), &error));
+    EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
+    EXPECT_EQ(loaded, before) << "and after a failed save too";
   }
 }
 
