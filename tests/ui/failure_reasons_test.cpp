@@ -325,8 +325,13 @@ class FailureReasonsTest final : public QObject {
         {"a picture whose 8-bit copy the heap cannot hold",
          [](WindowFixture& f, QString&) {
            // 20 MB of indices to render, past the 16 MiB the heap has left during the save.
-           // Its data ends at once, so it loads in no time, as a success (no box).
-           const QString large = Made(f, "large.gif", testing_support::DeclaredSizeTinyStream(5000, 4000));
+           // Opened through Qt's reader, whose pixels a save renders into a copy (a picture
+           // loaded as GIF lends the writer its own rows and needs none).
+           QImage indices(5000, 4000, QImage::Format_Indexed8);
+           indices.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+           indices.fill(1);
+           const QString large = f.Path("large.bmp");
+           indices.save(large, "BMP");
            f.window().ShowFile(Local(large), ui::FrmMain::FileArrival::kCommandLine);
            return f.Path("new.gif");
          },
