@@ -35,14 +35,8 @@ done
 [ -z "$missing" ] && exit 0
 
 echo "Installing missing Debian packages:$missing"
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=""
-elif command -v sudo >/dev/null 2>&1; then
-  as_root="sudo"
-else
-  echo "Please install as root: apt-get install$missing" >&2
-  exit 1
-fi
+. "$(dirname "$0")/as_root.sh"
+need_root "Please install as root: apt-get install$missing"
 export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update -qq
 # shellcheck disable=SC2086

@@ -14,13 +14,8 @@ version=$("$build/lumikett" --version | sed 's/^lumikett //')
 deb=$build/lumikett_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb (make package builds it)"
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=""
-elif command -v sudo >/dev/null 2>&1; then
-  as_root="sudo"
-else
-  fail "dpkg and apt-get need root: run as root, or install sudo"
-fi
+. tools/as_root.sh
+need_root "package-check: FAILED: dpkg and apt-get need root: run as root, or install sudo"
 
 state() { dpkg-query -W -f='${db:Status-Status}' lumikett 2>/dev/null || echo not-installed; }
 # The check ends by removing the package, so it must not find one installed already.
