@@ -1,8 +1,8 @@
 # The Debian package (make package): CPack's DEB generator packs what the install rules lay
-# out, so that the package and make install can never list different files.
+# out, so that the package and make install can never list different files. Its name,
+# version and synopsis are the project's; the file is named as Debian names it
+# (lumikett_1.0.0_amd64.deb).
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME lumikett)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped as Debian strips, which CPACK_STRIP_FILES alone does not do.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
@@ -14,7 +14,6 @@ set(LUMIKETT_MAINTAINER "The Lumikett developers <lumikett@lumikett.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LUMIKETT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # The libraries come from dpkg-shlibdeps; what no library link shows is named here: a font
 # with the Chinese glyphs of the interface, and Qt's Chinese texts for its own dialogs.
@@ -24,7 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-trans
 # Xwayland, so it is recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "picture viewer with a GIF codec of its own")
+# The long description, below the synopsis.
 set(CPACK_PACKAGE_DESCRIPTION
 "Lumikett shows one BMP, JPEG or GIF picture in a scrollable window. It reads
 GIF files with a reader and LZW decoder of its own, and saves what it shows
