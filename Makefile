@@ -15,10 +15,11 @@ build:
 run: build
 	build/release/lumikett $(ARGS)
 
-# The fuzz targets run briefly first, so that they keep building and running; ctest closes.
-# The package is built first too: the suites check it and run the program it holds.
+# The package first, then its own tests in its tree, then the fuzz targets briefly, so that
+# they keep building and running; the suites close.
 test: package
 	tools/install-deps.sh run test
+	ctest --preset package -j $(JOBS)
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run.sh build/fuzz $(FUZZ_SMOKE_SECONDS)

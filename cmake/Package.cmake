@@ -7,6 +7,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Stripped as Debian strips, which CPACK_STRIP_FILES alone does not do.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackage.cmake)
 set(CPACK_LUMIKETT_STRIP ${CMAKE_STRIP})
+# Where CPack lists the file it made, for the package's tests and make package-check.
+set(LUMIKETT_PACKAGE_LIST ${PROJECT_BINARY_DIR}/package-files.txt)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ListPackage.cmake)
+set(CPACK_LUMIKETT_PACKAGE_LIST ${LUMIKETT_PACKAGE_LIST})
 
 # The project owns no domain, so the address sits in the one that can never be registered
 # (as the desktop id does); a distributor sets a real one.

@@ -11,8 +11,9 @@ say() { echo "package-check: $*"; }
 fail() { echo "package-check: FAILED: $*" >&2; exit 1; }
 
 version=$("$build/lumikett" --version | sed 's/^lumikett //')
-deb=$build/lumikett_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $deb (make package builds it)"
+# CPack lists the file it made.
+deb=$(head -n 1 "$build/package-files.txt" 2>/dev/null) || true
+[ -n "$deb" ] && [ -f "$deb" ] || fail "no package listed in $build/package-files.txt (make package builds it)"
 
 . tools/as_root.sh
 need_root "package-check: FAILED: dpkg and apt-get need root: run as root, or install sudo"

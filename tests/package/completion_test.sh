@@ -1,10 +1,10 @@
 #!/bin/bash
 # The bash completion, found by bash-completion itself where the package puts it, offers
 # the words each place on the command line takes.
-# Usage: completion_test.sh DEB
+# Usage: completion_test.sh PACKAGE_LIST (CPack's list of the files it made)
 set -eu
-deb=$1
 . "$(dirname "$0")/package_root.sh"
+package_file "$1"
 unpack_package "$deb"
 
 # bash-completion looks in the user's folder, then below each of XDG_DATA_DIRS: pointed at

@@ -1,10 +1,10 @@
 #!/bin/sh
 # lintian, Debian's own checker, reports no error and no warning on the package. Its whole
 # answer, notes of information and pedantry included, goes to the log.
-# Usage: lintian.sh DEB
+# Usage: lintian.sh PACKAGE_LIST (CPack's list of the files it made)
 set -eu
-deb=$1
-[ -f "$deb" ] || { echo "lintian.sh: no $deb (make package builds it)" >&2; exit 1; }
+. "$(dirname "$0")/package_root.sh"
+package_file "$1"
 
 # lintian says on standard error that it prefers not to run as root, as a test machine's
 # runs may be; that remark is not about the package.

@@ -2,10 +2,12 @@
 # What dpkg-deb --info and --contents show of the package: its control fields, and every
 # file at the place Debian and the desktop look for it, with root's ownership and Debian's
 # modes, and nothing more.
-# Usage: package_contents.sh DEB VERSION COMPLETIONS_DIR (below /usr, as bash-completion's)
+# Usage: package_contents.sh PACKAGE_LIST VERSION COMPLETIONS_DIR (below /usr, as
+# bash-completion's), PACKAGE_LIST being CPack's list of the files it made
 set -eu
-deb=$1 version=$2 completions=$3
-[ -f "$deb" ] || { echo "package_contents.sh: no $deb (make package builds it)" >&2; exit 1; }
+version=$2 completions=$3
+. "$(dirname "$0")/package_root.sh"
+package_file "$1"
 
 problems=0
 fail() { echo "package_contents.sh: $*" >&2; problems=$((problems + 1)); }

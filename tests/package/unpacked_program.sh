@@ -1,10 +1,12 @@
 #!/bin/sh
 # The program as the package holds it runs from where dpkg-deb -x puts it: --version, and
-# decode and encode, which must give what the program built for the tests gives.
-# Usage: unpacked_program.sh DEB VERSION GIF BUILT_LUMIKETT
+# decode and encode, which must give what the program built beside it gives.
+# Usage: unpacked_program.sh PACKAGE_LIST VERSION GIF BUILT_LUMIKETT (PACKAGE_LIST being
+# CPack's list of the files it made)
 set -eu
-deb=$1 version=$2 gif=$3 built=$4
+version=$2 gif=$3 built=$4
 . "$(dirname "$0")/package_root.sh"
+package_file "$1"
 unpack_package "$deb"
 lumikett=$root/usr/bin/lumikett
 work=$scratch/work
