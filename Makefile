@@ -1,16 +1,23 @@
 # The two commands of the README (make run, make test) and a few more for developers.
-# Each installs the Debian packages it needs, configures with a CMake preset, builds and runs.
+# Each installs the Debian packages it needs, then runs a CMake workflow preset (configure,
+# build and, for the tests, run them) from CMakePresets.json.
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 180
 FUZZ_WORKERS ?= 1
 FUZZ_SMOKE_SECONDS ?= 30
 
+# How many compilers and tests run at once: cmake --build and ctest read these.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
+export CTEST_PARALLEL_LEVEL := $(JOBS)
+
+# $(call workflow,PRESET,GROUPS): the missing Debian packages of the dependency GROUPS
+# (tools/install-deps.sh), then the workflow PRESET.
+workflow = tools/install-deps.sh $(2) && cmake --workflow --preset $(1)
+
 .PHONY: run test build bench fuzz install package package-check clean
 
 build:
-	tools/install-deps.sh run
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	$(call workflow,release,run)
 
 run: build
 	build/release/lumikett $(ARGS)
@@ -19,37 +26,28 @@ run: build
 # they keep building and running; the suites close.
 test: package
 	tools/install-deps.sh run test
-	ctest --preset package -j $(JOBS)
-	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset package
+	cmake --workflow --preset fuzz
 	fuzz/run.sh build/fuzz $(FUZZ_SMOKE_SECONDS)
-	cmake --preset test
-	cmake --build --preset test -j $(JOBS)
-	ctest --preset test -j $(JOBS)
+	cmake --workflow --preset test
 
 bench:
-	tools/install-deps.sh run bench
-	cmake --preset bench
-	cmake --build --preset bench -j $(JOBS)
+	$(call workflow,bench,run bench)
 	bench/run.sh build/bench
 
 fuzz:
-	tools/install-deps.sh fuzz
-	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	$(call workflow,fuzz,fuzz)
 	fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 install: build
 	cmake --install build/release
 
-# The Debian package, built with Debian's own compiler and linker flags (hardening included).
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# The Debian package, built with Debian's own compiler and linker flags (hardening
+# included), which the package preset takes from the environment.
 package:
 	tools/install-deps.sh run package
-	cmake --preset package \
-	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)"
-	cmake --build --preset package -j $(JOBS) --target package
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake --workflow --preset package
 
 # Installs the package on this machine, runs it and removes it again (as root).
 package-check: package
