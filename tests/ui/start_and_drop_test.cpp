@@ -248,27 +248,32 @@ class StartAndDropTest final : public QObject {
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("message");  // empty: none
     QTest::addColumn<QSize>("shown");
+    QTest::addColumn<int>("modifiers");  // Qt::KeyboardModifiers held over the drop
     const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
     QTest::newRow("a GIF on the view: Load GIF with its box")
-        << "file://$/x.gif\r\n" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30);
+        << "file://$/x.gif\r\n" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a BMP on a bar: Open") << "file://$/x.bmp\r\n" << copyOrMove << "VSol" << true
-                                          << "" << QSize(12, 34);
+                                          << "" << QSize(12, 34) << 0;
     QTest::newRow("on the menu bar, the first of two")
         << "file://$/x.bmp\r\nfile://$/x.gif\r\n" << copyOrMove << "menuBar" << true << ""
-        << QSize(12, 34);
+        << QSize(12, 34) << 0;
     QTest::newRow("a name with a space and Chinese") << "file://$/%E7%8C%AB%201.gif" << copyOrMove
                                                      << "PicClip" << true << "加载成功！"
-                                                     << QSize(40, 30);
+                                                     << QSize(40, 30) << 0;
     QTest::newRow("a missing GIF: Load GIF's failure") << "file://$/none.gif" << copyOrMove
                                                        << "PicClip" << true << "加载失败！"
-                                                       << QSize(0, 0);
+                                                       << QSize(0, 0) << 0;
     QTest::newRow("a link only, taken as a link")
-        << "file://$/x.gif" << int(Qt::LinkAction) << "PicClip" << true << "加载成功！" << QSize(40, 30);
+        << "file://$/x.gif" << int(Qt::LinkAction) << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
     // Taking a move would tell the file manager to delete the file.
     QTest::newRow("a move only: refused") << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip"
-                                          << false << "" << QSize(0, 0);
+                                          << false << "" << QSize(0, 0) << 0;
+    // Shift asks the file manager for a move, which it then proposes: still taken as a copy.
+    QTest::newRow("a move proposed: taken as a copy")
+        << "file://$/x.gif" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30)
+        << int(Qt::ShiftModifier);
     QTest::newRow("a web address: ignored") << "https://example.org/x.gif" << copyOrMove
-                                            << "PicClip" << false << "" << QSize(0, 0);
+                                            << "PicClip" << false << "" << QSize(0, 0) << 0;
   }
   void dropsOnTheWindow() {
     QFETCH(QString, list);
@@ -277,6 +282,7 @@ class StartAndDropTest final : public QObject {
     QFETCH(bool, taken);
     QFETCH(QString, message);
     QFETCH(QSize, shown);
+    QFETCH(int, modifiers);
     WindowFixture fixture;
     WriteGif(fixture.Path("x.gif"), 40, 30);
     WriteGif(fixture.Path("猫 1.gif"), 40, 30);
@@ -290,13 +296,15 @@ class StartAndDropTest final : public QObject {
     data.setData("text/uri-list", list.toLatin1().replace("$", folder));
     const QPoint at(target->width() / 2, target->height() / 2);
     const auto actions = Qt::DropActions(offered);
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, held);
     QApplication::sendEvent(target, &enter);
     QCOMPARE(enter.isAccepted(), taken);
     Message seen;
     ModalScript script;
     if (!message.isEmpty()) script.Then(Acknowledge(&seen));
-    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, held);
+    if (held & Qt::ShiftModifier) QCOMPARE(drop.proposedAction(), Qt::MoveAction);
     QApplication::sendEvent(target, &drop);
     QCOMPARE(drop.isAccepted(), taken);
     if (taken) {
