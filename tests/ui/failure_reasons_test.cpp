@@ -138,13 +138,20 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
 }
 
 // Runs every fault through the command and expects its failure box with its reason, each
-// reason different from every other one.
+// reason different from every other one. `release` runs after each row, before its fixture's
+// folder is removed: a disk mounted in that folder must be gone first.
 void ExpectReasons(const char* item, const QString& failureText, const std::vector<Fault>& faults,
-                   const std::function<void(WindowFixture&)>& setUp) {
+                   const std::function<void(WindowFixture&)>& setUp,
+                   const std::function<void()>& release = [] {}) {
+  struct Release {
+    const std::function<void()>& call;
+    ~Release() { call(); }
+  };
   QStringList wrong;
   QStringList reasons;
   for (const Fault& fault : faults) {
     WindowFixture fixture;
+    const Release afterTheRow{release};  // destroyed before the fixture
     setUp(fixture);
     QString skip;
     const QString path = fault.make(fixture, skip);
@@ -338,7 +345,8 @@ class FailureReasonsTest final : public QObject {
          "内存不足，无法保存此图片。", During::kSmallHeap},
     };
     // Many colours, little repetition: the GIF is far larger than the tiny disk.
-    ExpectReasons("mnuSave", "保存失败！", faults, [](WindowFixture& f) { f.OpenPictureOfSize(700, 500); });
+    ExpectReasons("mnuSave", "保存失败！", faults, [](WindowFixture& f) { f.OpenPictureOfSize(700, 500); },
+                  [&] { disks.clear(); });
     for (const int fd : held) ::close(fd);
   }
 
