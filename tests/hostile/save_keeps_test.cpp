@@ -98,7 +98,9 @@ TEST(SaveKeeps, SetIdAndStickyBits) {
         ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
         const std::string out = folder.File("old.gif");
         WriteFileBytes(out, Bytes(100, 1));
-        if (as_nobody) ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+        if (as_nobody) {
+          ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+        }
         ASSERT_EQ(::chmod(out.c_str(), mode), 0);
         struct stat before {};
         ASSERT_EQ(::stat(out.c_str(), &before), 0);
