@@ -179,6 +179,12 @@ QString Made(WindowFixture& fixture, const char* name, const Bytes& bytes) {
   return path;
 }
 
+QString MadeFolder(WindowFixture& fixture, const char* name) {
+  const QString path = fixture.Path(QString::fromLatin1(name));
+  QDir().mkpath(path);
+  return path;
+}
+
 // A GIF of a 2 x 3 picture whose code stream is `codes` (minimum code size 2: clear code 4,
 // end code 5).
 Bytes SmallPicture(const std::vector<testing_support::Code>& codes) {
@@ -236,10 +242,7 @@ class FailureReasonsTest final : public QObject {
          },
          "不是普通文件。"},
         {"a folder",
-         [](WindowFixture& f, QString&) {
-           QDir().mkpath(f.Path("folder.gif"));
-           return f.Path("folder.gif");
-         },
+         [](WindowFixture& f, QString&) { return MadeFolder(f, "folder.gif"); },
          "这是一个文件夹。"},
         {"a file another program holds locked",
          [&](WindowFixture& f, QString&) { return Locked(Made(f, "locked.gif", good), held); },
@@ -324,10 +327,7 @@ class FailureReasonsTest final : public QObject {
         {"a name of 300 bytes",
          [](WindowFixture& f, QString&) { return f.Path(QString(296, u'n') + ".gif"); }, "文件名太长。"},
         {"a path that is a folder",
-         [](WindowFixture& f, QString&) {
-           QDir().mkpath(f.Path("folder.gif"));
-           return f.Path("folder.gif");
-         },
+         [](WindowFixture& f, QString&) { return MadeFolder(f, "folder.gif"); },
          "这是一个文件夹。"},
         {"a picture whose 8-bit copy the heap cannot hold",
          [](WindowFixture& f, QString&) {
