@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/decode_command.h"
 #include "app/encode_command.h"
+#include "app/standard_output.h"
 #include "ui/application.h"
 #include "ui/frm_main.h"
 
@@ -24,12 +27,14 @@ QString HelpText(const QCommandLineParser& parser) {
          "\"--\" ends the options: lumikett decode -- -x.gif x.bmp reads a file named -x.gif.\n"
          "\n"
          "Exit status: 0 on success (also when a GIF's data ends early: decode then warns);\n"
-         "1 when decode or encode cannot read IN or write OUT (one line on standard error,\n"
-         "OUT left as it was); 2 for a wrong command line.\n";
+         "1 when decode or encode cannot read IN or write OUT (one line on\n"
+         "standard error, OUT left as it was) or standard output cannot be written;\n"
+         "2 for a wrong command line.\n";
 }
 
-int Usage(const QCommandLineParser& parser, const QString& problem) {
-  std::fprintf(stderr, "lumikett: %s\n%s", qPrintable(problem), qPrintable(HelpText(parser)));
+// As coreutils answer one: what was wrong, and where the help is, not the help itself.
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "lumikett: %s\nTry 'lumikett --help' for more information.\n", problem.c_str());
   return 2;
 }
 
@@ -56,7 +61,12 @@ void NameApplication() {
 // Everything but the viewer runs without the window system, and before any translation
 // is installed, so that every line the command line prints is in English.
 int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
-  QCoreApplication application(argc, argv);
+  // The help's usage line names the program as its messages do, not by the path it was
+  // started by: the parser takes the name from the application's first argument.
+  std::vector<char*> arguments(argv, argv + argc);
+  char name[] = "lumikett";
+  arguments[0] = name;
+  QCoreApplication application(argc, arguments.data());
   NameApplication();
   QCommandLineParser parser;
   Describe(parser);
@@ -80,7 +90,7 @@ int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
     case app::CommandLine::Action::kViewer:
       break;
   }
-  return Usage(parser, QString::fromStdString(line.problem));
+  return Usage(line.problem);
 }
 
 int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
@@ -100,6 +110,7 @@ int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  app::FailOnStandardOutputErrors();
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
   return line.action == app::CommandLine::Action::kViewer ? RunViewer(argc, argv, line)
                                                           : RunWithoutDisplay(argc, argv, line);

@@ -1,5 +1,5 @@
 // The program's arguments: what each list asks for, and that the program answers every
-// usage error and --help in English, without a display.
+// usage error and --help in English, without a display, naming itself as "lumikett".
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -107,7 +107,8 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
        "lumikett: unknown option '--bogus'"},
       {"two FILEs", {"a.gif", "b.gif"}, 2, "", "lumikett: the viewer shows one FILE"},
       {"decode short of OUT", {"decode", "x.gif"}, 2, "", "lumikett: decode takes IN.gif and OUT.bmp"},
-      {"--help", {"--help"}, 0, "Usage: ", ""},
+      {"--help", {"--help"}, 0, "Usage: lumikett [options] [command | FILE] [arguments...]", ""},
+      {"--help-all", {"--help-all"}, 0, "Usage: lumikett [options] [command | FILE] [arguments...]", ""},
       {"--version", {"--version"}, 0, "lumikett 1.0.0", ""},
       {"decode of a name that starts with a dash", {"decode", "--", "-x.gif", "o.bmp"}, 0, "", ""},
   };
@@ -120,10 +121,8 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
     }
     EXPECT_EQ(run.err.value(0), c.firstErr) << c.reason << ": " << run.err.join('\n').toStdString();
     if (c.status == 2) {
-      // One line of what was wrong, then the usage, in English.
-      EXPECT_TRUE(run.err.value(1).startsWith("Usage: ")) << c.reason;
-      EXPECT_TRUE(run.err.join('\n').contains("Displays help on commandline options.")) << c.reason;
-      EXPECT_EQ(run.err.filter("lumikett: ").size(), 1) << c.reason;
+      // One line of what was wrong, then where the help is, in English, as coreutils say it.
+      EXPECT_EQ(run.err, QStringList({c.firstErr, "Try 'lumikett --help' for more information."})) << c.reason;
     }
   }
   EXPECT_TRUE(QFile::exists(folder.filePath("o.bmp")));

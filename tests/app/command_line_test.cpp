@@ -69,11 +69,14 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// The program with `arguments` (shell words), its two streams caught in `streams`.
-ProgramRun RunProgram(const std::string& arguments, const TemporaryFolder& streams) {
+// The program with `arguments` (shell words), its two streams caught in `streams`, or its
+// standard output sent to `output` instead.
+ProgramRun RunProgram(const std::string& arguments, const TemporaryFolder& streams, std::string output = "") {
   const std::string out = streams.File("out"), err = streams.File("err");
+  if (output.empty()) output = out;
+  WriteFileBytes(out, {});
   const int status = std::system(
-      (testing_support::ProgramPath() + " " + arguments + " >'" + out + "' 2>'" + err + "'").c_str());
+      (testing_support::ProgramPath() + " " + arguments + " >'" + output + "' 2>'" + err + "'").c_str());
   const auto text = [](const std::string& path) {
     const Bytes bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
@@ -123,6 +126,31 @@ TEST(CommandLine, TheProgramsExitStatus) {
   EXPECT_TRUE(testing_support::DecodeFileWithGiflib(folder.File("out.gif")).ok) << "giflib reads what encode wrote";
   // A refused run makes nothing: only the input and the two files the good runs made.
   EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"in.gif", "out.bmp", "out.gif"}));
+}
+
+// A write to standard output that fails is a failure of the program, as in coreutils: the
+// help, the full help and the version into a full device. The full help and the version
+// leave through exit() inside Qt, not through a return from main.
+TEST(CommandLine, AFailedWriteToStandardOutputFails) {
+  TemporaryFolder streams;
+  for (const char* arguments : {"--help", "--help-all", "--version", "-v"}) {
+    const ProgramRun run = RunProgram(arguments, streams, "/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.err, "lumikett: write error: No space left on device\n") << arguments;
+  }
+  // Standard output closed by the caller: no failure while nothing is written there, and a
+  // failure when the version had nowhere to go.
+  TemporaryFolder folder;
+  WriteFileBytes(folder.File("in.gif"), testing_support::EncodeToGifFile({1, 1, {0}}));
+  const auto closed = [&](const std::string& arguments) {
+    const int status = std::system(
+        (testing_support::ProgramPath() + " " + arguments + " >&- 2>'" + streams.File("err") + "'").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(closed("decode '" + folder.File("in.gif") + "' '" + folder.File("out.bmp") + "'"), 0);
+  EXPECT_EQ(closed("--version"), 1);
+  const Bytes err = ReadFileBytes(streams.File("err"));
+  EXPECT_EQ(std::string(err.begin(), err.end()), "lumikett: write error: Bad file descriptor\n");
 }
 
 }  // namespace

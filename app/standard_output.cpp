@@ -1,0 +1,51 @@
+#include "app/standard_output.h"
+
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace app {
+namespace {
+
+void CloseStandardOutput() {
+  const bool pending = __fpending(stdout) != 0;
+  const bool failedBefore = std::ferror(stdout) != 0;
+  errno = 0;
+  const bool closeFailed = std::fclose(stdout) != 0;
+  const int error = closeFailed ? errno : 0;
+  // A standard output closed by the caller (EBADF) is no failure when nothing was meant for it.
+  if (!failedBefore && (!closeFailed || (!pending && error == EBADF))) return;
+  if (error != 0) {
+    std::fprintf(stderr, "lumikett: write error: %s\n", std::strerror(error));
+  } else {
+    std::fputs("lumikett: write error\n", stderr);
+  }
+  // _exit: the handlers still to run would only write to the closed stream again.
+  ::_exit(1);
+}
+
+// A standard descriptor the caller closed would be the next file opened, and what is meant
+// for standard output would go into it. It is held by /dev/null opened the wrong way round
+// instead, so that a write to it fails as it would have (EBADF) and nothing else gets it.
+void HoldClosedStandardDescriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", (descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    if (opened != descriptor && opened != -1) ::close(opened);
+  }
+}
+
+}  // namespace
+
+void FailOnStandardOutputErrors() {
+  HoldClosedStandardDescriptors();
+  std::atexit(CloseStandardOutput);
+}
+
+}  // namespace app
