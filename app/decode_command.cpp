@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/bmp_file.h"
+#include "app/early_end.h"
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "platform/reading/file_errors.h"
@@ -24,10 +25,7 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
     return 1;
   }
   // Damaged data still decodes, as Load GIF shows it; the command line says that it did.
-  if (read.rows_complete < read.height) {
-    errors << "lumikett: warning: the image data in '" << input << "' ended early: " << read.rows_complete
-           << " of " << read.height << " rows are complete\n";
-  }
+  WarnIfEndedEarly(input, read, errors);
   return 0;
 }
 

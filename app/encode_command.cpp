@@ -1,5 +1,8 @@
 #include "app/encode_command.h"
 
+#include <optional>
+
+#include "app/early_end.h"
 #include "codec/gif_writer.h"
 #include "platform/pictures/backing_image.h"
 #include "platform/pictures/picture_loader.h"
@@ -14,6 +17,10 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
     errors << "lumikett: cannot read '" << input << "': " << reason.description << "\n";
     return 1;
   }
+  // Qt's reader gives a GIF whose data ends early as a whole picture; read as decode reads
+  // it, the command says what decode says. Read now, while IN is the file Qt read (OUT may
+  // be the same file).
+  const std::optional<gif::GifReadResult> asDecoded = ReadAsDecodeDoes(input);
   // What a picture box sized to the picture holds after the picture is assigned to it. The
   // picture goes first, so that the canvas takes its pixels over rather than copying them.
   QImage image = platform::ImageOf(picture);
@@ -29,6 +36,7 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
     errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteError(error) << "\n";
     return 1;
   }
+  if (asDecoded) WarnIfEndedEarly(input, *asDecoded, errors);
   return 0;
 }
 

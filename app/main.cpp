@@ -26,8 +26,8 @@ QString HelpText(const QCommandLineParser& parser) {
          "\n"
          "\"--\" ends the options: lumikett decode -- -x.gif x.bmp reads a file named -x.gif.\n"
          "\n"
-         "Exit status: 0 on success (also when a GIF's data ends early: decode then warns);\n"
-         "1 when decode or encode cannot read IN or write OUT (one line on\n"
+         "Exit status: 0 on success (also when a GIF's data ends early: decode and encode\n"
+         "then warn); 1 when decode or encode cannot read IN or write OUT (one line on\n"
          "standard error, OUT left as it was) or standard output cannot be written;\n"
          "2 for a wrong command line.\n";
 }

@@ -153,4 +153,35 @@ TEST(CommandLine, AFailedWriteToStandardOutputFails) {
   EXPECT_EQ(std::string(err.begin(), err.end()), "lumikett: write error: Bad file descriptor\n");
 }
 
+// encode reads with Qt's reader, which fills what a damaged GIF lacks without a word; it
+// gives the warning decode gives, with the same count of complete rows.
+TEST(CommandLine, BothCommandsWarnOfDataThatEndsEarly) {
+  testing_support::Indices picture{40, 40, {}};
+  for (int i = 0; i < 40 * 40; ++i) picture.rows.push_back(static_cast<std::uint8_t>((i * 7 + i / 40 * 3) % 256));
+  const Bytes whole = testing_support::EncodeToGifFile(picture);
+  struct Case {
+    const char* reason;
+    Bytes file;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"every pixel", whole, false},
+      {"cut in the middle of the image data", Bytes(whole.begin(), whole.begin() + whole.size() / 2), true},
+      {"cut before its last sub-block", Bytes(whole.begin(), whole.end() - 40), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TemporaryFolder folder;
+    const std::string input = folder.File("in.gif");
+    WriteFileBytes(input, c.file);
+    std::ostringstream decoded, encoded;
+    ASSERT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), decoded), 0);
+    ASSERT_EQ(app::RunEncodeCommand(input, folder.File("out.gif"), encoded), 0);
+    EXPECT_EQ(encoded.str(), decoded.str());
+    const std::string warning = "lumikett: warning: the image data in '" + input + "' ended early: ";
+    EXPECT_EQ(decoded.str().rfind(warning, 0) == 0, c.warns) << "got \"" << decoded.str() << "\"";
+    EXPECT_TRUE(FileExists(folder.File("out.gif")));
+  }
+}
+
 }  // namespace
