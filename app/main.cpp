@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/encode_command.h"
 #include "app/standard_output.h"
 #include "ui/application.h"
+#include "ui/display_start.h"
 #include "ui/frm_main.h"
 
 namespace {
@@ -28,8 +30,8 @@ QString HelpText(const QCommandLineParser& parser) {
          "\n"
          "Exit status: 0 on success (also when a GIF's data ends early: decode and encode\n"
          "then warn); 1 when decode or encode cannot read IN or write OUT (one line on\n"
-         "standard error, OUT left as it was) or standard output cannot be written;\n"
-         "2 for a wrong command line.\n";
+         "standard error, OUT left as it was), when standard output cannot be written,\n"
+         "or when the viewer can open no display; 2 for a wrong command line.\n";
 }
 
 // As coreutils answer one: what was wrong, and where the help is, not the help itself.
@@ -95,16 +97,16 @@ int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
 
 int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
   ui::PrepareEnvironment(argc, argv);
-  QApplication application(argc, argv);
+  const std::unique_ptr<QApplication> application = ui::OpenDisplay(argc, argv);
   NameApplication();
-  ui::Session session(application);
+  ui::Session session(*application);
   ui::FrmMain window;
   if (line.files.empty()) {
     window.show();
   } else {
     window.StartWith(line.files.front());
   }
-  return application.exec();
+  return application->exec();
 }
 
 }  // namespace

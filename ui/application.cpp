@@ -5,26 +5,13 @@
 #include <QLocale>
 #include <QSettings>
 
-#include <cstring>
-
 #include "ui/accessible_parts.h"
+#include "ui/display_start.h"
 
 namespace ui {
-namespace {
-
-// Qt takes its options with one dash or two.
-bool IsPlatformOption(const char* argument) {
-  if (std::strncmp(argument, "--", 2) == 0) ++argument;
-  return std::strcmp(argument, "-platform") == 0;
-}
-
-}  // namespace
 
 void PrepareEnvironment(int argc, char** argv) {
-  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (IsPlatformOption(argv[i])) platform = argv[i + 1];
-  }
+  const QByteArray platform = RequestedPlatform(argc, argv);
   const bool headless = platform.startsWith("offscreen") || platform.startsWith("minimal");
   if (headless && qgetenv("QT_QPA_PLATFORMTHEME").startsWith("gtk")) {
     qunsetenv("QT_QPA_PLATFORMTHEME");

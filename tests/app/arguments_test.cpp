@@ -2,6 +2,7 @@
 // usage error and --help in English, without a display, naming itself as "lumikett".
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -74,11 +75,15 @@ struct ProgramRun {
 
 // The program with no display at all and a Chinese locale, so that an answer that needs
 // the window system fails and one that Qt translates shows.
-ProgramRun RunProgram(const QStringList& arguments, const QString& folder) {
+// `variables` ("NAME=VALUE") are set on top.
+ProgramRun RunProgram(const QStringList& arguments, const QString& folder, const QStringList& variables = {}) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) {
+    environment.remove(name);
+  }
   environment.insert("LANG", "zh_CN.UTF-8");
   environment.insert("LANGUAGE", "zh_CN");
+  for (const QString& variable : variables) environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setWorkingDirectory(folder);
@@ -126,6 +131,72 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
     }
   }
   EXPECT_TRUE(QFile::exists(folder.filePath("o.bmp")));
+}
+
+// A display that is not there: an X display number with no server, the first free from 4000
+// up (the test servers take the lowest free ones).
+QString DeadXDisplay() {
+  int number = 4000;
+  while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+         QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
+    ++number;
+  }
+  return QStringLiteral(":%1").arg(number);
+}
+
+// The viewer with no display to open ends with one line and exit status 1, not Qt's abort
+// (SIGABRT, a core) with its advice to reinstall; the platform may be Qt's default or
+// named either way.
+TEST(Arguments, TheViewerWithoutADisplayEndsWithOneLine) {
+  QTemporaryDir folder;
+  testing_support::WriteFileBytes(QFile::encodeName(folder.filePath("picture.gif")).toStdString(),
+                                  testing_support::EncodeToGifFile({2, 2, {0, 1, 2, 3}}));
+  const QString dead = DeadXDisplay();
+  const QString runtime = folder.filePath("runtime");
+  ASSERT_TRUE(QDir().mkdir(runtime));
+  const QString neither = "lumikett: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+  struct Case {
+    const char* reason;
+    QStringList arguments, variables;
+    QString line;       // the whole line, or
+    QStringList holds;  // what the line names after "cannot open a display: "
+  };
+  const Case cases[] = {
+      {"no display at all", {"picture.gif"}, {}, neither, {}},
+      {"without a FILE", {}, {}, neither, {}},
+      {"X named by QT_QPA_PLATFORM", {"picture.gif"}, {"QT_QPA_PLATFORM=xcb"}, neither, {}},
+      {"Wayland named by QT_QPA_PLATFORM", {"picture.gif"}, {"QT_QPA_PLATFORM=wayland"}, neither, {}},
+      {"a list of both", {"picture.gif"}, {"QT_QPA_PLATFORM=wayland;xcb"}, neither, {}},
+      {"-platform xcb", {"-platform", "xcb", "picture.gif"}, {}, neither, {}},
+      {"--platform wayland over the environment's offscreen", {"--platform", "wayland", "picture.gif"},
+       {"QT_QPA_PLATFORM=offscreen"}, neither, {}},
+      {"a Wayland session without Wayland", {"picture.gif"}, {"XDG_SESSION_TYPE=wayland"}, neither, {}},
+      {"an X display with no server", {"picture.gif"}, {"DISPLAY=" + dead}, "", {dead}},
+      {"a Wayland socket that is not there, no X", {"picture.gif"},
+       {"WAYLAND_DISPLAY=wayland-none", "XDG_RUNTIME_DIR=" + runtime}, "", {"DISPLAY is not set"}},
+      {"neither there", {"picture.gif"},
+       {"WAYLAND_DISPLAY=wayland-none", "XDG_RUNTIME_DIR=" + runtime, "DISPLAY=" + dead}, "", {dead}},
+      {"no runtime folder for Wayland: libwayland's words in the line", {"picture.gif"},
+       {"WAYLAND_DISPLAY=wayland-none", "XDG_RUNTIME_DIR="}, "", {"XDG_RUNTIME_DIR"}},
+      {"a platform Qt does not have", {"-platform", "nosuch", "picture.gif"}, {"DISPLAY=" + dead}, "", {"nosuch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const ProgramRun run = RunProgram(c.arguments, folder.path(), c.variables);
+    EXPECT_EQ(run.status, 1) << "-1: the program was killed by a signal";
+    EXPECT_TRUE(run.out.isEmpty());
+    ASSERT_EQ(run.err.size(), 1) << run.err.join('\n').toStdString();
+    const QString line = run.err.front();
+    if (!c.line.isEmpty()) {
+      EXPECT_EQ(line, c.line);
+    } else {
+      EXPECT_TRUE(line.startsWith("lumikett: cannot open a display: ")) << line.toStdString();
+    }
+    for (const QString& word : c.holds) EXPECT_TRUE(line.contains(word)) << line.toStdString();
+    EXPECT_FALSE(line.contains("einstall")) << "no advice to reinstall";
+  }
+  // The commands need no display, as before.
+  EXPECT_EQ(RunProgram({"decode", "picture.gif", "out.bmp"}, folder.path()).status, 0);
 }
 
 }  // namespace

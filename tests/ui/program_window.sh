@@ -6,7 +6,8 @@
 #  - a picture larger than the screen gets a window that fills the screen, frame and all;
 #  - `lumikett MISSING.gif` shows Load GIF's box centred over its window, which stays, empty,
 #    at the first size;
-#  - `lumikett` alone opens at 312 x 206 below the menu bar.
+#  - `lumikett` alone opens at 312 x 206 below the menu bar;
+#  - with WAYLAND_DISPLAY naming no compositor, Wayland is tried first and the window opens on X.
 # Usage: program_window.sh LUMIKETT GIF SCREENSHOT
 set -eu
 program=$1 gif=$2 screenshot=$3
@@ -123,3 +124,17 @@ height=$(field "$window" Height)
 [ "$width" -eq 312 ] || fail "window width $width, want 312"
 [ "$height" -gt 206 ] && [ "$height" -le 250 ] || fail "window height $height, want 206 + a menu bar"
 echo "no FILE: ${width}x${height}"
+stop
+
+# 5. A Wayland display named that is not there, and the platforms in the order Qt tries them
+#    on a Wayland desktop: the window shows on X, and what Qt said of the Wayland it did not
+#    find is passed on.
+WAYLAND_DISPLAY=wayland-none XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM='wayland;xcb' "$program" "$gif" \
+  2>"$scratch/stderr" &
+viewer=$!
+wait_for 1
+settle "$(titled)"
+kill -0 "$viewer" 2>/dev/null || fail "lumikett ended with a dead Wayland display beside a live X"
+stop
+grep -q "wayland" "$scratch/stderr" || fail "nothing said of the Wayland display not found: $(cat "$scratch/stderr")"
+echo "a dead Wayland display beside X: the window on X"
