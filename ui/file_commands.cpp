@@ -205,6 +205,9 @@ void FrmMain::StartWith(const std::string& path) {
   FitToPicture();
   keepOnScreen_ = true;
   show();
+  // A decoration Qt draws is known now, before the window's first frame: fitted with it,
+  // the window the compositor first places is one that fits.
+  FitToPicture();
 }
 
 }  // namespace ui

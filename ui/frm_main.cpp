@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +31,23 @@ constexpr int kBarThickness = 16;
 // their step of one pixel.
 constexpr int kLineStep = 20;
 constexpr int kWheelNotch = 120;  // angle-delta units of one notch
+
+// Wayland tells a client neither where its window is nor the desktop's work area: the
+// output is all a screen reports. A window that would fill the output is kept this far
+// inside it on each axis, as much as the common desktops' panels and docks take (GNOME's
+// top bar, KDE's and weston's panel), so that it is not pushed partly off the output.
+constexpr int kUnknownWorkAreaPercent = 90;
+
+// On Wayland the compositor alone places windows: move() does nothing, and a window's
+// position reads as the output's corner.
+bool PlacesItsOwnWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// The largest frame a window may take on `screen`, its decoration included.
+QSize Room(const QScreen& screen) {
+  const QSize available = screen.availableGeometry().size();
+  if (PlacesItsOwnWindows()) return available;
+  return available * kUnknownWorkAreaPercent / 100;
+}
 
 QIcon WindowIcon() {
   QIcon icon;
@@ -152,10 +170,12 @@ void FrmMain::FitToPicture() {
                       static_cast<int>(std::ceil(PicData->PixelGeometry().height() / ratio)));
   const QSize bars(VSol->width(), HSol->height());
   const QSize menu(0, menuBar()->sizeHint().height());
-  // Before the window is first shown the window manager's frame is not known yet (0 here);
-  // KeepOnScreen() takes it off once it is.
+  // Before the window is first shown its frame is not known (0 here). A decoration Qt
+  // draws itself (Wayland without server-side decorations) is known once show() returns,
+  // and StartWith() fits the window again then; a window manager's frame, once the window
+  // is on screen, and KeepOnScreen() takes it off.
   const QSize frame = frameGeometry().size() - size();
-  const QSize room = screen->availableGeometry().size() - frame - menu;
+  const QSize room = Room(*screen) - frame - menu;
   const QSize client = (picture + bars).boundedTo(room).expandedTo(
       QSize(kFirstClientWidth, kFirstClientHeight));
   resize(client + menu);
@@ -166,10 +186,15 @@ void FrmMain::KeepOnScreen() {
   if (screen == nullptr) return;
   const QRect available = screen->availableGeometry();
   QRect frame = frameGeometry();
-  if (available.contains(frame)) return;
   const QSize margins = frame.size() - size();
   const QSize least(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());
-  const QSize inner = size().boundedTo(available.size() - margins).expandedTo(least);
+  const QSize inner = size().boundedTo(Room(*screen) - margins).expandedTo(least);
+  // Where the compositor places the window, only its size is ours to keep.
+  if (!PlacesItsOwnWindows()) {
+    if (inner != size()) resize(inner);
+    return;
+  }
+  if (available.contains(frame)) return;
   frame.setSize(inner + margins);
   // Moved only as far as it must be to lie on the screen; move() places the frame.
   // (A frame larger than the screen, at the least size, keeps to its top-left corner.)

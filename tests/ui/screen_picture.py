@@ -7,6 +7,11 @@
       how far the window around it reaches past each edge of it (left right top bottom), to
       the first pixel of the desktop's colour (RRGGBB) along the picture's middle row and
       column. Exits 1 when the picture is not there whole.
+  screen_picture.py corner SCREENSHOT GIF DESKTOP
+      for a picture larger than its window: looks for the part of GIF from its top-left
+      corner, unchanged, in SCREENSHOT; prints where it shows, how much of it shows (width
+      height), and how far the window reaches past that part on each side to the desktop
+      (left right top bottom), as find does. Exits 1 when the corner is not there.
 Needs Pillow (Debian's python3-pil)."""
 import sys
 
@@ -45,6 +50,30 @@ def find(screenshot_path, picture_path, desktop):
     return None
 
 
+def corner(screenshot_path, picture_path, desktop):
+    shot = Image.open(screenshot_path).convert("RGB")
+    picture = Image.open(picture_path).convert("RGB")
+    shown, wanted = shot.load(), picture.load()
+    probe = min(64, picture.width)
+    first = picture.crop((0, 0, probe, 1)).tobytes()
+    screen = shot.tobytes()
+    start = screen.find(first)
+    while start != -1:
+        y, x = divmod(start // 3, shot.width)
+        if start % 3 == 0 and x + probe <= shot.width:
+            # As far as the picture goes on unchanged along its first row and its first column.
+            width = probe
+            while x + width < shot.width and width < picture.width and shown[x + width, y] == wanted[width, 0]:
+                width += 1
+            height = 1
+            while y + height < shot.height and height < picture.height and shown[x, y + height] == wanted[0, height]:
+                height += 1
+            if shot.crop((x, y, x + width, y + height)).tobytes() == picture.crop((0, 0, width, height)).tobytes():
+                return x, y, width, height, margins(shot, (x, y, width, height), desktop)
+        start = screen.find(first, start + 1)
+    return None
+
+
 def margins(shot, place, desktop):
     x, y, width, height = place
     background = tuple(int(desktop[i:i + 2], 16) for i in (0, 2, 4))
@@ -73,6 +102,12 @@ def main(argv):
             return 1
         x, y, around = found
         print(x, y, *around)
+    elif len(argv) == 4 and argv[0] == "corner":
+        found = corner(argv[1], argv[2], argv[3])
+        if found is None:
+            return 1
+        x, y, width, height, around = found
+        print(x, y, width, height, *around)
     else:
         print(__doc__, file=sys.stderr)
         return 2
