@@ -80,6 +80,15 @@ if [ -x "$BUILD/lumikett" ] && [ -x "$BUILD/bench/window_memory" ]; then
     "$PY" "$HERE/memory.py" "$BUILD" "$INPUTS"
   } >> "$TABLES"
 fi
+# The viewer itself on an X server and a Wayland compositor of its own.
+if [ -x "$BUILD/lumikett" ]; then
+  {
+    echo
+    echo "The viewer on a display server, lumikett document_4000x3000.gif at 1600x1000:"
+    echo
+    "$PY" "$HERE/display_memory.py" "$BUILD/lumikett" "$INPUTS/document_4000x3000.gif"
+  } >> "$TABLES"
+fi
 cat "$TABLES"
 
 # The other benchmark programs of the folder, as their authors run them.

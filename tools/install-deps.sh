@@ -12,7 +12,8 @@ packages_for() {
                 weston python3-pyatspi python3-dbus at-spi2-core dbus-daemon
                 python3 python3-pil python3-skimage clang libclang-rt-14-dev
                 appstream man-db groff-base lintian acl" ;;
-    bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage" ;;
+    # xvfb and weston: display_memory.py's display servers.
+    bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage xvfb weston" ;;
     fuzz)  echo "clang libclang-rt-14-dev libgif-dev" ;;
     # CPack's DEB generator finds the run-time libraries with dpkg-shlibdeps, which needs file.
     package) echo "dpkg-dev file" ;;
