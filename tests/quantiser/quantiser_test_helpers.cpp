@@ -127,6 +127,12 @@ std::string ShapeProblem(const Picture& picture, const quantiser::QuantisedImage
   return problem.str();
 }
 
+quantiser::WeightedColour Weighted(std::uint32_t rgb, double weight) {
+  const int red = quantiser::Red(rgb), green = quantiser::Green(rgb), blue = quantiser::Blue(rgb);
+  return {weight, weight * red, weight * green, weight * blue,
+          {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)}};
+}
+
 Picture LoadSamplePhoto(const std::string& name, std::string& error) {
   const std::string path = testing_support::SamplePhotoPath(name, error);
   if (path.empty()) return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quantiser/colour_quantiser.h"
+#include "quantiser/steps.h"
 
 namespace quantiser_tests {
 
@@ -47,6 +48,9 @@ int NearestByFullSearch(const std::vector<std::uint32_t>& palette, std::uint32_t
 // An empty string when the result has the right shape: 1..256 entries, all opaque, one index
 // per pixel, each inside the palette; otherwise what is wrong.
 std::string ShapeProblem(const Picture& picture, const quantiser::QuantisedImage& result);
+
+// `weight` pixels of the colour 0xRRGGBB, as gathering gives them to the later steps.
+quantiser::WeightedColour Weighted(std::uint32_t rgb, double weight);
 
 // scikit-image's sample photo `name` as RGB32; an empty picture and `error` set when missing.
 Picture LoadSamplePhoto(const std::string& name, std::string& error);
