@@ -10,11 +10,11 @@ packages_for() {
                 qt6-wayland bash-completion" ;;
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
                 weston python3-pyatspi python3-dbus at-spi2-core dbus-daemon
-                python3 python3-pil python3-skimage clang libclang-rt-14-dev
+                python3 python3-pil python3-skimage clang libclang-rt-dev
                 appstream man-db groff-base lintian acl" ;;
     # xvfb and weston: display_memory.py's display servers.
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage xvfb weston" ;;
-    fuzz)  echo "clang libclang-rt-14-dev libgif-dev" ;;
+    fuzz)  echo "clang libclang-rt-dev libgif-dev" ;;
     # CPack's DEB generator finds the run-time libraries with dpkg-shlibdeps, which needs file.
     package) echo "dpkg-dev file" ;;
     package-check) echo "man-db xvfb xauth x11-utils xdotool imagemagick" ;;
