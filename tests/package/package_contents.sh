@@ -27,9 +27,13 @@ esac
 [ "$(field Description | wc -l)" -ge 3 ] || fail "Description: no long description"
 
 # The libraries come from dpkg-shlibdeps; the font and Qt's translations are named by hand.
+# Qt's libraries go by the names of the packages that hold them on the release that built
+# the package (Debian 13 calls Qt's core libqt6core6t64, and still installs a package that
+# asks for libqt6core6 by it).
+holder() { dpkg -S "*/$1" 2>/dev/null | head -n 1 | sed 's/:.*//' | grep . || echo "the package of $1"; }
 dependencies=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 \
-               fonts-wqy-microhei qt6-translations-l10n; do
+for package in libc6 libstdc++6 "$(holder libQt6Core.so.6)" "$(holder libQt6Gui.so.6)" \
+               "$(holder libQt6Widgets.so.6)" fonts-wqy-microhei qt6-translations-l10n; do
   printf '%s\n' "$dependencies" | grep -qx "$package" ||
     fail "Depends lacks $package: $(field Depends)"
 done
