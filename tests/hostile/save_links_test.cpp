@@ -4,6 +4,7 @@
 // own setting for such links is. A refused save leaves every link and file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>

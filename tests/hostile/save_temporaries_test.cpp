@@ -5,6 +5,7 @@
 // ours. Every time the old file is exactly as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
