@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QStringList>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/decode_command.h"
 #include "app/encode_command.h"
+#include "app/qt_messages.h"
 #include "app/standard_output.h"
 #include "ui/application.h"
 #include "ui/display_start.h"
@@ -63,6 +63,7 @@ void NameApplication() {
 // Everything but the viewer runs without the window system, and before any translation
 // is installed, so that every line the command line prints is in English.
 int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
+  app::KeepQtMessagesOffTheCommandLine();
   // The help's usage line names the program as its messages do, not by the path it was
   // started by: the parser takes the name from the application's first argument.
   std::vector<char*> arguments(argv, argv + argc);
@@ -85,8 +86,6 @@ int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
     case app::CommandLine::Action::kDecode:
       return app::RunDecodeCommand(line.files[0], line.files[1], std::cerr);
     case app::CommandLine::Action::kEncode:
-      // Image plugins warn about things like odd colour profiles; a failure is our one line.
-      QLoggingCategory::setFilterRules("qt.gui.imageio=false");
       return app::RunEncodeCommand(line.files[0], line.files[1], std::cerr);
     case app::CommandLine::Action::kUsageError:
     case app::CommandLine::Action::kViewer:
