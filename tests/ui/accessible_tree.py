@@ -92,7 +92,11 @@ def drop_time(text):
 
 
 def describe(node):
-    return f"{node.getRoleName()} '{node.name}'".replace("\n", "\\n")
+    # A screen reader takes the role by its number and speaks its own word for it; the name
+    # a program gives besides changes between versions (Qt 6.8 and its AT-SPI call a push
+    # button "button"), so the outline spells each number as pyatspi's table does.
+    role = pyatspi.role.ROLE_NAMES.get(node.getRole(), f"role {int(node.getRole())}")
+    return f"{role} '{node.name}'".replace("\n", "\\n")
 
 
 def outline(node, depth=0):
