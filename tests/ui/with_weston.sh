@@ -52,5 +52,8 @@ done
 unset DISPLAY
 export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
 export WESTON_DESKTOP_COLOUR="$desktop"
+# A desktop session's locale is UTF-8, whatever the shell that runs the tests has: under
+# another (or none), Qt 6.8 starts every window's run with a note on standard error.
+export LC_ALL=C.UTF-8
 # Not exec: the trap above must still stop the compositor.
 "$@"

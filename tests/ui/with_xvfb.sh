@@ -38,6 +38,9 @@ wait_for Xvfb "$server" grep -q '^[0-9]' "$state/display"
 
 export DISPLAY=":$(head -n 1 "$state/display")"
 export QT_QPA_PLATFORM=xcb
+# A desktop session's locale is UTF-8, whatever the shell that runs the tests has: under
+# another (or none), Qt 6.8 starts every window's run with a note on standard error.
+export LC_ALL=C.UTF-8
 
 if [ -n "$manager" ]; then
   # A configuration of its own (none of the user's), and a wait until it manages the screen.
