@@ -61,16 +61,16 @@ STARTS = [
 # From the first start, in turn: what is typed (xdotool's key and type commands; {folder}
 # is FOLDER), and what must then hold.
 KEY_STEPS = [
-    ([], "the picture view has the focus", lambda app: focused(app) == "image '图片 1200 × 900'"),
-    (["key Tab"], "Tab takes the focus to the vertical bar", lambda app: focused(app) == "scroll bar '垂直滚动条'"),
+    ([], "the picture view has the focus", lambda app: focused() == "image '图片 1200 × 900'"),
+    (["key Tab"], "Tab takes the focus to the vertical bar", lambda app: focused() == "scroll bar '垂直滚动条'"),
     (["key End"], "End on the bar scrolls to the bottom", lambda app: bar_at_end(app, "垂直滚动条")),
-    (["key Tab"], "Tab again takes it to the horizontal bar", lambda app: focused(app) == "scroll bar '水平滚动条'"),
+    (["key Tab"], "Tab again takes it to the horizontal bar", lambda app: focused() == "scroll bar '水平滚动条'"),
     (["key End"], "End there scrolls to the right edge", lambda app: bar_at_end(app, "水平滚动条")),
     (["key alt+h a"], "Alt+H, A opens the about box",
      lambda app: box_outline("关于 Lumikett", "Lumikett 图标", "Lumikett\\n作者：Ostrevi") in outlines(app)),
     (["key Return"], "Return closes it", lambda app: len(outlines(app)) == 1),
     (["key ctrl+l"], "Ctrl+L opens the file dialog, the name field focused",
-     lambda app: any(text.startswith("dialog ") for text in outlines(app)) and (focused(app) or "").startswith("text ")),
+     lambda app: any(text.startswith("dialog ") for text in outlines(app)) and (focused() or "").startswith("text ")),
     (["type {folder}/second.gif", "key Return"], "a name and Return load the GIF, with its box",
      lambda app: box_outline("Lumikett", "信息", "加载成功！") in [drop_time(text) for text in outlines(app)]),
     (["key Return"], "the reader is told the view's new name",
@@ -84,6 +84,14 @@ NAMES_TOLD = []  # every name given in the events a reader listens to
 
 def name_told(event):
     NAMES_TOLD.append(event.source.name)
+
+
+FOCUS_TOLD = []  # every part the events said took the focus, in turn
+
+
+def focus_told(event):
+    if event.detail1 == 1:
+        FOCUS_TOLD.append(event.source)
 
 
 def drop_time(text):
@@ -109,6 +117,7 @@ def outline(node, depth=0):
 
 
 VIEWER = None  # the program's process now running
+STALE_PART = re.compile(r'qt\.accessibility\.atspi: Could not find accessible on path: "/org/a11y/atspi/accessible/[0-9]+"$')
 
 
 def application():
@@ -140,10 +149,16 @@ def walk(node):
             yield from walk(child)
 
 
-def focused(app):
-    for node in walk(app):
-        if node.getState().contains(pyatspi.STATE_FOCUSED) and node.getRole() != pyatspi.ROLE_PANEL:
-            return describe(node)
+def focused():
+    """The part a reader names as having the focus: the last that the program said took it,
+    while it still has it. Qt 6.8 also calls the current entry of a closed combo box's list
+    focused, which a reader never meets, since no event tells of it."""
+    for node in reversed(FOCUS_TOLD):
+        try:
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return describe(node)
+        except Exception:  # a part of a window that has closed
+            pass
     return None
 
 
@@ -219,6 +234,7 @@ def main(argv):
         return 1
 
     pyatspi.Registry.registerEventListener(name_told, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(focus_told, "object:state-changed:focused")
     make(folder, *SECOND)
     failures = []
     for name, content, wanted in STARTS:
@@ -238,14 +254,18 @@ def main(argv):
                                        check=True)
                     if wait_until(holds) is None:
                         now = application()
-                        failures.append(f"{what}: got focus on {focused(now) if now else None}, windows\n"
+                        failures.append(f"{what}: got focus on {focused()}, windows\n"
                                         + "".join(outlines(now) if now else []))
                         break
                     print(f"{', '.join(typed) or '(nothing typed)'}: {what}")
         finally:
             stop(viewer)
         with open(os.path.join(folder, "stderr"), encoding="utf-8", errors="replace") as errors:
-            printed = errors.read()
+            # Qt 6.8 warns when a reader asks after a part that exists no more, as one that
+            # follows the events does while the file dialog builds its parts: the reader's
+            # question, not the program's fault.
+            printed = "".join(line for line in errors.read().splitlines(keepends=True)
+                              if not STALE_PART.match(line))
         if printed:
             failures.append(f"lumikett {name} printed on standard error: {printed}")
     for failure in failures:
