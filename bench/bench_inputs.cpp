@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "codec/gif_reader.h"
 #include "codec/gif_records.h"

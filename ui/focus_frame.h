@@ -3,6 +3,8 @@
 #include <QFocusFrame>
 #include <QPointer>
 
+#include <type_traits>
+
 namespace ui {
 
 // The frame that shows which part of the window has the keyboard focus: drawn over the

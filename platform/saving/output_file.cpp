@@ -1,5 +1,6 @@
 #include "platform/saving/output_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>

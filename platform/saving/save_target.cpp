@@ -1,6 +1,7 @@
 #include "platform/saving/save_target.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <vector>
 
 #include <sys/stat.h>

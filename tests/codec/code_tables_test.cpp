@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "codec/code_tables.h"
 #include "codec/image_buffer.h"

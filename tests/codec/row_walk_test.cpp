@@ -1,6 +1,7 @@
 // RowWalk: the rows of either order, each once, and where each lies in the pixel array.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "codec/row_walk.h"

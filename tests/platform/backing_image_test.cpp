@@ -4,7 +4,9 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <random>
+#include <string>
 
 #include "platform/pictures/backing_image.h"
 

@@ -2,6 +2,8 @@
 // it refuses, and every depth of picture saved without loss when it has at most 256 colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include <QPainter>

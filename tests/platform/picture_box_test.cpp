@@ -2,6 +2,8 @@
 // image, clipping of its children, and LoadGifPicture drawing a GIF into it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QPainter>
 
 #include "codec/gif_reader.h"

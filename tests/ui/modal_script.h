@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <type_traits>
 
 class QFileDialog;
 

@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 #include "tests/ui/modal_script.h"
