@@ -17,8 +17,9 @@ void PutLittle(std::uint8_t* bytes, std::uint32_t value, int size) {
 }  // namespace
 
 bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapInfo,
-                  std::span<const std::uint8_t> pixels, int& error) {
+                  std::span<const std::uint8_t> pixels, int& error, platform::SaveWarnings& warnings) {
   error = EINVAL;
+  warnings = {};
   if (bitmapInfo.size() < gif::kBitmapInfoSize) return false;
   const std::uint32_t offset = kFileHeaderSize + gif::kBitmapInfoSize;
   // The decoder bounds pixel arrays at 1 GiB, so the total always fits the 32-bit field.
@@ -32,6 +33,7 @@ bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapI
                        file.Write(bitmapInfo.first(gif::kBitmapInfoSize)) && file.Write(pixels) &&
                        file.Commit();
   error = written ? 0 : file.error();
+  warnings = file.warnings();
   return written;
 }
 

@@ -7,6 +7,7 @@
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 #include "platform/reading/file_errors.h"
+#include "platform/saving/save_warnings.h"
 
 namespace app {
 
@@ -16,13 +17,20 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
   gif::PixelArray pixels;
   gif::GifReadResult read;
   if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, &read)) {
-    errors << "lumikett: cannot read '" << input << "' as a GIF file: " << gif::DescribeGifReadFailure(read) << "\n";
+    // A file that cannot be opened or read says so as any program would; one that can is
+    // judged as a GIF.
+    errors << "lumikett: cannot read '" << input << "'" << (read.failure == gif::GifReadFailure::kFile ? "" : " as a GIF file")
+           << ": " << gif::DescribeGifReadFailure(read) << "\n";
     return 1;
   }
   int error = 0;
-  if (!WriteBmpFile(output, gif::AsBytes(info), pixels, error)) {
+  platform::SaveWarnings warnings;
+  if (!WriteBmpFile(output, gif::AsBytes(info), pixels, error, warnings)) {
     errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(error) << "\n";
     return 1;
+  }
+  for (const std::string& line : platform::DescribeSaveWarnings(warnings, output)) {
+    errors << "lumikett: warning: " << line << "\n";
   }
   // Damaged data still decodes, as Load GIF shows it; the command line says that it did.
   WarnIfEndedEarly(input, read, errors);

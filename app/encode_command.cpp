@@ -7,6 +7,7 @@
 #include "platform/pictures/backing_image.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qt_picture.h"
+#include "platform/saving/save_warnings.h"
 
 namespace app {
 
@@ -35,6 +36,9 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
   if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, &error)) {
     errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteError(error) << "\n";
     return 1;
+  }
+  for (const std::string& line : platform::DescribeSaveWarnings(error.warnings, output)) {
+    errors << "lumikett: warning: " << line << "\n";
   }
   if (asDecoded) WarnIfEndedEarly(input, *asDecoded, errors);
   return 0;

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/saving/save_warnings.h"
+
 namespace gif {
 
 // Why a read failed.
 enum class GifReadFailure {
   kNone,
   kFile,              // the file could not be opened (missing, no access, not a regular file,
-                      // locked by another program...); see file_error
+                      // locked by another program...) or a read of it failed; see file_error
   kNotAGif,           // the first six bytes are not GIF87a or GIF89a, in any letter case
   kNoImage,           // the trailer, or the end of the file, before any image
   kUnknownBlock,      // a byte that starts neither an extension nor an image
@@ -47,9 +49,12 @@ enum class GifWriteFailure {
   kFile,         // creating, writing or replacing the file failed; see file_error
 };
 
+// Why a save failed, or, after a success, what the new file could not keep (the few things
+// a save may do without, and says: platform/saving/save_warnings.h).
 struct GifWriteError {
   GifWriteFailure failure = GifWriteFailure::kNone;
   int file_error = 0;  // the platform's error number of the file failure
+  platform::SaveWarnings warnings;
 };
 
 // One line of plain English for the command line.

@@ -12,7 +12,7 @@ namespace gif {
 namespace {
 
 bool Fail(GifWriteError* error, GifWriteFailure failure, int file_error = 0) {
-  if (error != nullptr) *error = {failure, file_error};
+  if (error != nullptr) *error = {failure, file_error, {}};
   return false;
 }
 
@@ -59,6 +59,7 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
     return Fail(error, file.error() != 0 ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory, file.error());
   }
   if (!file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());
+  if (error != nullptr) error->warnings = file.warnings();
   return true;
 }
 

@@ -1,8 +1,11 @@
 #include "ui/failure_reasons.h"
 
+#include <QStringList>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "platform/reading/file_errors.h"
 
@@ -21,6 +24,7 @@ enum class Reason {
   kNotARegularFile,
   kAFolder,
   kInUse,
+  kTryAgain,
   kTooManyLinks,
   kNameTooLong,
   kTooManyOpenFiles,
@@ -50,6 +54,10 @@ enum class Reason {
   kNoMemoryToSave,
   kNoMemoryForPicture,
   kNothingToSave,
+  // What a save that succeeded could not keep, a line each in its box.
+  kOwnerNotKept,
+  kAttributeNotKept,
+  kFolderNotSynced,
   kUnknown,
 };
 
@@ -68,6 +76,7 @@ constexpr ReasonText kReasonTexts[] = {
     {Reason::kNotARegularFile, "不是普通文件。"},
     {Reason::kAFolder, "这是一个文件夹。"},
     {Reason::kInUse, "文件正被另一个程序使用。"},
+    {Reason::kTryAgain, "系统暂时无法完成此操作（资源暂时不可用），请稍后再试。"},
     {Reason::kTooManyLinks, "符号链接过多（超过 40 层，或成环）。"},
     {Reason::kNameTooLong, "文件名太长。"},
     {Reason::kTooManyOpenFiles, "打开的文件太多。"},
@@ -95,6 +104,9 @@ constexpr ReasonText kReasonTexts[] = {
     {Reason::kNoMemoryToSave, "内存不足，无法保存此图片。"},
     {Reason::kNoMemoryForPicture, "内存不足"},
     {Reason::kNothingToSave, "视图中没有可保存的图片。"},
+    {Reason::kOwnerNotKept, "文件已保存，但未能保留原来的所有者和组：只有 root 能把文件交给别的用户，现在它属于你。"},
+    {Reason::kAttributeNotKept, "文件已保存，但未能保留扩展属性 %1：只有 root 能设置它。"},
+    {Reason::kFolderNotSynced, "文件已保存，但所在的文件夹未能同步到磁盘（%1），断电后新文件可能丢失。"},
     {Reason::kUnknown, "未知错误。"},
 };
 
@@ -123,7 +135,8 @@ Reason FileReason(int error, Side side) {
     case EPERM: return reading ? Reason::kNoPermissionToRead : Reason::kNoPermissionToWrite;
     case platform::kNotARegularFile: return Reason::kNotARegularFile;
     case EISDIR: return Reason::kAFolder;
-    case EWOULDBLOCK: return Reason::kInUse;
+    case platform::kFileInUse: return Reason::kInUse;
+    case EAGAIN: return Reason::kTryAgain;
     case ELOOP: return Reason::kTooManyLinks;
     case ENAMETOOLONG: return Reason::kNameTooLong;
     case EMFILE:
@@ -181,6 +194,20 @@ QString NothingToSaveReason() { return Text(Reason::kNothingToSave); }
 QString OpenFailureReason(int file_error) { return FileErrorText(file_error, Side::kReading); }
 
 QString OpenOutOfMemoryReason() { return Text(Reason::kNoMemoryForPicture); }
+
+QString SaveWarningNotes(const platform::SaveWarnings& warnings) {
+  QStringList lines;
+  if (warnings.owner_error != 0) lines << Text(Reason::kOwnerNotKept);
+  for (const std::string& name : warnings.attributes_left) {
+    lines << Text(Reason::kAttributeNotKept).arg(QString::fromStdString(name));
+  }
+  if (warnings.folder_sync_error != 0) {
+    QString why = FileErrorText(warnings.folder_sync_error, Side::kSaving);
+    if (why.endsWith(u'。')) why.chop(1);  // it stands inside the sentence
+    lines << Text(Reason::kFolderNotSynced).arg(why);
+  }
+  return lines.join(u'\n');
+}
 
 QString EarlyEndNote(const gif::GifReadResult& result) {
   if (result.rows_complete >= result.height) return {};

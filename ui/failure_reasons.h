@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "codec/gif_errors.h"
+#include "platform/saving/save_warnings.h"
 
 namespace ui {
 
@@ -19,6 +20,9 @@ QString NothingToSaveReason();
 QString OpenFailureReason(int file_error);
 // Open's box for a picture the view has no memory to hold.
 QString OpenOutOfMemoryReason();
+// Save GIF's success box, for what the new file could not keep of the old one: a line for
+// each, apart by newlines. Empty when it kept everything.
+QString SaveWarningNotes(const platform::SaveWarnings& warnings);
 // Load GIF's success box, for a GIF whose data ended before its last pixel: one line that
 // says so, with the rows complete. Empty when every row is.
 QString EarlyEndNote(const gif::GifReadResult& result);

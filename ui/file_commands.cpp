@@ -174,7 +174,11 @@ void FrmMain::mnuSave_Click() {
     empty = picture.width() == 0 || picture.height() == 0;
     return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), &error);
   });
-  if (!outcome.done) outcome.message.detail = empty ? NothingToSaveReason() : WriteFailureReason(error);
+  if (!outcome.done) {
+    outcome.message.detail = empty ? NothingToSaveReason() : WriteFailureReason(error);
+  } else if (const QString notes = SaveWarningNotes(error.warnings); !notes.isEmpty()) {
+    outcome.message.text += u'\n' + notes;  // saved, but without what it could not keep
+  }
   Tell(outcome.message);
 }
 

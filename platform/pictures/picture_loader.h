@@ -12,7 +12,7 @@ namespace platform {
 struct PictureLoadError {
   int number = 0;
   std::string description;  // UTF-8
-  int file_error = 0;       // when the file could not be opened: as InputFile::error()
+  int file_error = 0;       // when the file could not be opened or read: as InputFile::error()
 };
 
 // Reads BMP, PNG, JPEG, GIF (its first image) and the other formats Qt reads. Icons and

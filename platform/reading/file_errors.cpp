@@ -1,6 +1,5 @@
 #include "platform/reading/file_errors.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -8,7 +7,7 @@ namespace platform {
 std::string DescribeFileError(int error) {
   switch (error) {
     case 0: return "no error";
-    case EWOULDBLOCK: return "the file is in use by another program (it holds a lock on it)";
+    case kFileInUse: return "the file is in use by another program (it holds a lock on it)";
     case kNotARegularFile: return "not a regular file";
     case kUnsafeSymbolicLink:
       return "refusing to follow a symbolic link that another user made in a shared folder";

@@ -6,18 +6,17 @@
 
 #include <sys/file.h>
 
+#include "platform/reading/file_errors.h"
+
 namespace platform {
 
-bool LockWithin(int fd, int operation) {
+int LockWithin(int fd, int operation) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
   for (;;) {
-    if (flock(fd, operation | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (Clock::now() >= deadline) {
-      errno = EWOULDBLOCK;
-      return false;
-    }
+    if (flock(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (Clock::now() >= deadline) return kFileInUse;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }

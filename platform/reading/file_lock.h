@@ -8,7 +8,8 @@ namespace platform {
 inline constexpr int kLockWaitMilliseconds = 5000;
 
 // flock(fd, operation) retried until kLockWaitMilliseconds have passed: a peer that never
-// lets go must not freeze us. False, with errno EWOULDBLOCK, once the time is up.
-bool LockWithin(int fd, int operation);
+// lets go must not freeze us. Returns 0, kFileInUse once the time is up, or the errno of a
+// failure that is no lock held elsewhere.
+int LockWithin(int fd, int operation);
 
 }  // namespace platform

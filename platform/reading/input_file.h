@@ -27,23 +27,31 @@ class InputFile final : public ByteSource {
   // device: none of them can hang or flood a read), or a lock not had in time. Creates nothing.
   bool Open(const std::string& path);
   void Close();
-  // The errno (or kNotARegularFile) of the last failed Open; 0 after a successful one.
+  // The errno (or one of our codes) of the last failed Open, or of the first read that failed
+  // since a successful one; 0 while nothing has failed. A read error is never the end of the
+  // file: whoever reads must ask this once done, and fail with it.
   int error() const { return error_; }
-  // The open descriptor, for a reader of its own that reads from its start (Qt's image
-  // reader); -1 when closed. Still ours: Close (or the destructor) closes it.
-  int descriptor() const { return fd_; }
+  // The file's size when it was opened.
+  std::int64_t size() const { return size_; }
 
   // Past the end of the file, and after a read error, bytes read as 0.
   void Read(std::span<std::uint8_t> out) override;
+  // For a reader of its own that moves about the file (Qt's image reader): the bytes at
+  // `offset`, as many as `out` holds, fewer only where the file ends; -1 after a read error,
+  // which error() then gives. A file is read through Read or through this, never both: they
+  // share the buffer.
+  std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> out);
 
  private:
   bool Refill();
 
   int fd_ = -1;
   int error_ = 0;
+  std::int64_t size_ = 0;
   bool exhausted_ = false;
   std::size_t begin_ = 0;  // next unread byte of buffer_
   std::size_t end_ = 0;    // bytes of buffer_ holding file data
+  std::int64_t buffer_offset_ = 0;  // ReadAt: where in the file buffer_ starts
   std::array<std::uint8_t, 32 * 1024> buffer_{};
 };
 

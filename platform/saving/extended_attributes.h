@@ -1,12 +1,23 @@
 // Carrying a file's extended attributes (its POSIX ACL among them) over to its replacement.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
-// Copies every extended attribute of the file open as `from` to the file open as `to`.
-// One we may not set (a namespace reserved to root, or one the target's file system does
-// not hold) is skipped, as a copy by the user would skip it. Returns 0, or the errno of a
-// failure that would also fail the save (no space, an I/O error).
-int CopyExtendedAttributes(int from, int to);
+// The kernel removes some attributes when a file is written (its capabilities,
+// security.capability), so those are copied once the last byte is written and the rest
+// before the first.
+enum class AttributesToCopy { kAllThatWritesKeep, kThoseWritesRemove };
+
+// Copies the extended attributes of the file open as `from` to the file open as `to`.
+// Returns 0, or the errno that fails the save: an attribute that cannot be listed, read or
+// set, the ACL among them (without it the mode's group bits, which show the ACL's mask,
+// would widen the owning group's access). The one exception is an attribute in a namespace
+// only root may set (trusted., security.): refused with EPERM or EACCES, it is left out,
+// and its name goes to `left`, the first refusal to `left_error`.
+int CopyExtendedAttributes(int from, int to, AttributesToCopy which, std::vector<std::string>& left,
+                           int& left_error);
 
 }  // namespace platform

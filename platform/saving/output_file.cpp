@@ -14,6 +14,7 @@
 #include "platform/reading/file_errors.h"
 #include "platform/reading/file_identity.h"
 #include "platform/reading/file_lock.h"
+#include "platform/reading/interrupted.h"
 #include "platform/saving/extended_attributes.h"
 #include "platform/saving/save_target.h"
 #include "platform/saving/temporary_files.h"
@@ -52,6 +53,7 @@ bool OutputFile::Create(const std::string& path) {
   used_ = 0;
   replaces_ = false;
   kept_mode_ = 0;
+  warnings_ = {};
   if (Prepare(path)) return true;
   Abandon();  // keeps error_
   return false;
@@ -62,21 +64,31 @@ bool OutputFile::Prepare(const std::string& path) {
   if (const int error = ResolveSaveTarget(path, target); error != 0) return Fail(error);
   // Every later step works on names in this folder, so no path grows past what OUT's own
   // length allows, and the folder cannot be swapped for another mid-save.
-  folder_fd_ = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  folder_fd_ = RetryInterrupted([&] { return ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (folder_fd_ < 0) return Fail(errno);
   name_ = target.name;
 
   struct stat existing {};
-  if (::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (RetryInterrupted([&] { return ::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW); }) == 0) {
     replaces_ = true;
     if (S_ISLNK(existing.st_mode)) return Fail(ELOOP);  // a link put there since we looked
     if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
     // Replacing needs only the folder's permission: without this a file the user may not
     // write, a read-only one, would be replaced where opening it for writing fails.
-    if (::faccessat(folder_fd_, name_.c_str(), W_OK, 0) != 0) return Fail(errno);
-    // Hold the old file locked while we write, so readers of the path wait for the new one.
-    target_fd_ = ::openat(folder_fd_, name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    if (target_fd_ >= 0 && !LockWithin(target_fd_, LOCK_EX)) return Fail(errno);
+    if (RetryInterrupted([&] { return ::faccessat(folder_fd_, name_.c_str(), W_OK, 0); }) != 0) return Fail(errno);
+    // Hold the old file open and locked while we write, so readers of the path wait for the
+    // new one, and so that what it keeps is read from the file we replace. Without it the
+    // save would drop its attributes and ACL unseen, so it fails instead. A file we may
+    // write but not read is opened for writing, which changes nothing in it.
+    const auto open_target = [this](int mode) {
+      return RetryInterrupted([&] {
+        return ::openat(folder_fd_, name_.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+      });
+    };
+    target_fd_ = open_target(O_RDONLY);
+    if (target_fd_ < 0 && errno == EACCES) target_fd_ = open_target(O_WRONLY);
+    if (target_fd_ < 0) return Fail(errno);
+    if (const int error = LockWithin(target_fd_, LOCK_EX); error != 0) return Fail(error);
   } else if (errno != ENOENT) {
     return Fail(errno);
   }
@@ -89,7 +101,7 @@ bool OutputFile::Prepare(const std::string& path) {
 bool OutputFile::CreateUnnamed() {
   if (named_temporaries_only || !CanLinkUnnamedFiles()) return false;
   // 0666 under the umask, as any new file would get; an old file's bits are copied later.
-  fd_ = ::openat(folder_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  fd_ = RetryInterrupted([&] { return ::openat(folder_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
   if (fd_ >= 0) return true;
   // These say the file system (or kernel) has no unnamed files; anything else is a real
   // failure that a named file would meet too.
@@ -99,15 +111,25 @@ bool OutputFile::CreateUnnamed() {
 
 bool OutputFile::CreateNamed() {
   const int error = WithFreshTemporaryName(name_, [this](std::string candidate) {
-    const int fd = ::openat(folder_fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = RetryInterrupted([&] {
+      return ::openat(folder_fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    });
     if (fd < 0) return errno;
     fd_ = fd;
     temporary_name_ = std::move(candidate);
     temporary_slot_ = RemoveOnExit(folder_fd_, temporary_name_);
-    if (!LockWithin(fd_, LOCK_EX)) return errno;
-    // Another save's clean-up may have taken the name in the instant before the lock.
-    struct stat opened {};
-    if (::fstat(fd_, &opened) == 0 && NameLeadsTo(folder_fd_, temporary_name_.c_str(), opened)) return 0;
+    if (const int refused = LockWithin(fd_, LOCK_EX); refused != 0) return refused;
+    // Another save's clean-up may have taken the name in the instant before the lock. Any
+    // other failure to look fails the save, which removes the file by its name.
+    struct stat opened {}, named {};
+    if (RetryInterrupted([&] { return ::fstat(fd_, &opened); }) != 0) return errno;
+    if (RetryInterrupted([&] {
+          return ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
+        }) == 0) {
+      if (SameFile(named, opened)) return 0;
+    } else if (errno != ENOENT) {
+      return errno;
+    }
     ForgetTemporary();
     CloseDescriptor(fd_);
     return EEXIST;
@@ -117,29 +139,39 @@ bool OutputFile::CreateNamed() {
 
 bool OutputFile::CopyOldFileTraits() {
   struct stat existing {};
-  const bool known = target_fd_ >= 0 ? ::fstat(target_fd_, &existing) == 0
-                                      : ::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!known) return Fail(errno);
+  if (RetryInterrupted([&] { return ::fstat(target_fd_, &existing); }) != 0) return Fail(errno);
   // The owner is kept where we are allowed to (root); changing it clears the set-ID bits,
-  // which the mode below puts back.
+  // which the mode below puts back. An ordinary user saving over another user's file may
+  // not give the new one away (EPERM): it becomes theirs, and the caller says so.
   if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-    [[maybe_unused]] const int ignored = ::fchown(fd_, existing.st_uid, existing.st_gid);
+    if (RetryInterrupted([&] { return ::fchown(fd_, existing.st_uid, existing.st_gid); }) != 0) {
+      if (errno != EPERM) return Fail(errno);
+      warnings_.owner_error = errno;
+    }
   }
   // An ACL sets mode bits of its own; the old file's mode, copied last, agrees with its ACL.
-  if (target_fd_ >= 0) {
-    if (const int error = CopyExtendedAttributes(target_fd_, fd_); error != 0) return Fail(error);
+  if (const int error = CopyExtendedAttributes(target_fd_, fd_, AttributesToCopy::kAllThatWritesKeep,
+                                               warnings_.attributes_left, warnings_.attributes_error);
+      error != 0) {
+    return Fail(error);
   }
   kept_mode_ = existing.st_mode & 07777;
-  if (::fchmod(fd_, kept_mode_) != 0) return Fail(errno);
+  if (RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) return Fail(errno);
   return true;
 }
 
 // The kernel clears the set-user-ID and set-group-ID bits when a process without CAP_FSETID
-// writes to a file, so an ordinary user's save would lose them: they go back once the last
-// byte is written.
-bool OutputFile::RestoreSetIdBits() {
-  if ((kept_mode_ & (S_ISUID | S_ISGID)) == 0) return true;
-  return ::fchmod(fd_, kept_mode_) == 0 || Fail(errno);
+// writes to a file, so an ordinary user's save would lose them, and removes a file's
+// capabilities on any write: they go back once the last byte is written.
+bool OutputFile::RestoreWhatWritesClear() {
+  if ((kept_mode_ & (S_ISUID | S_ISGID)) != 0 &&
+      RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) {
+    return Fail(errno);
+  }
+  if (!replaces_) return true;
+  const int error = CopyExtendedAttributes(target_fd_, fd_, AttributesToCopy::kThoseWritesRemove,
+                                           warnings_.attributes_left, warnings_.attributes_error);
+  return error == 0 || Fail(error);
 }
 
 bool OutputFile::Flush() {
@@ -172,13 +204,18 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
 
 bool OutputFile::LinkIntoPlace() {
   if (!temporary_name_.empty()) {
-    if (::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()) != 0) return Fail(errno);
-    return true;
+    const int renamed = RetryInterrupted(
+        [&] { return ::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()); });
+    return renamed == 0 || Fail(errno);
   }
   const std::string unnamed = ProcPath(fd_);
   // A new file appears with its first name, whole: nothing else is ever seen at the path.
   if (!replaces_) {
-    if (::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (RetryInterrupted([&] {
+          return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW);
+        }) == 0) {
+      return true;
+    }
     if (errno != EEXIST) return Fail(errno);
   }
   // A link cannot replace a file; a rename can, so the file gets a hidden name for the
@@ -186,14 +223,17 @@ bool OutputFile::LinkIntoPlace() {
   // removes it.
   const int error = WithFreshTemporaryName(name_, [&](const std::string& hidden) {
     const int slot = RemoveOnExit(folder_fd_, hidden);
-    if (::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (RetryInterrupted([&] {
+          return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW);
+        }) != 0) {
       const int link_error = errno;  // EEXIST: the name is taken, try another
       Forget(slot);
       return link_error;
     }
-    const bool renamed = ::renameat(folder_fd_, hidden.c_str(), folder_fd_, name_.c_str()) == 0;
+    const bool renamed =
+        RetryInterrupted([&] { return ::renameat(folder_fd_, hidden.c_str(), folder_fd_, name_.c_str()); }) == 0;
     const int rename_error = renamed ? 0 : errno;
-    if (!renamed) ::unlinkat(folder_fd_, hidden.c_str(), 0);
+    if (!renamed) RetryInterrupted([&] { return ::unlinkat(folder_fd_, hidden.c_str(), 0); });
     Forget(slot);
     return rename_error;
   });
@@ -202,21 +242,23 @@ bool OutputFile::LinkIntoPlace() {
 
 bool OutputFile::Commit() {
   if (fd_ < 0) Fail(EBADF);
-  if (failed_ || !Flush() || !RestoreSetIdBits() || (::fsync(fd_) != 0 && !Fail(errno)) || !LinkIntoPlace()) {
+  const auto synced = [](int fd) { return RetryInterrupted([fd] { return ::fsync(fd); }) == 0; };
+  if (failed_ || !Flush() || !RestoreWhatWritesClear() || (!synced(fd_) && !Fail(errno)) || !LinkIntoPlace()) {
     Abandon();
     return false;
   }
   ForgetTemporary();
-  // In place: the new file is there even if the folder cannot be synced (some file systems
-  // cannot sync a folder at all).
-  ::fsync(folder_fd_);
+  // In place: the new file is there even if the folder cannot be synced, but after a crash
+  // its name might not be, which the caller says. EINVAL: a file system that cannot sync a
+  // folder at all, and has nothing more to make sure of.
+  if (!synced(folder_fd_) && errno != EINVAL) warnings_.folder_sync_error = errno;
   CloseAll();
   return true;
 }
 
 void OutputFile::Abandon() {
   // An unnamed file vanishes with its descriptor; a named one goes by its name.
-  if (!temporary_name_.empty()) ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
+  if (!temporary_name_.empty()) RetryInterrupted([&] { return ::unlinkat(folder_fd_, temporary_name_.c_str(), 0); });
   ForgetTemporary();
   CloseAll();
   used_ = 0;

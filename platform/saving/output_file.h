@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/reading/file_errors.h"
+#include "platform/saving/save_warnings.h"
 #include "platform/streams/byte_stream.h"
 
 namespace platform {
@@ -20,9 +21,11 @@ namespace platform {
 // folder (or, where the file system cannot make one, a hidden temporary name that a signal
 // or the next save removes), locked like any existing file at the path so that readers wait.
 // From the start it has the old file's owner, permission bits and extended attributes; the
-// set-ID bits, which a write clears, are set again after the last one. Commit syncs it and
-// puts it in place with one rename or link. Without a successful Commit the path is exactly
-// as it was.
+// set-ID bits and the file capabilities, which a write clears, are set again after the last
+// one. What cannot be
+// carried over fails Create, except what warnings() lists. Commit syncs it, puts it in place
+// with one rename or link and syncs the folder. Without a successful Commit the path is
+// exactly as it was.
 class OutputFile final : public ByteSink {
  public:
   OutputFile() = default;
@@ -38,6 +41,9 @@ class OutputFile final : public ByteSink {
 
   // The errno (or one of our own codes) of the first failure; 0 while nothing has failed.
   int error() const { return error_; }
+  // What the save could not keep or make sure of (the owner, an attribute only root may
+  // set, the folder's sync), for the caller to say after a successful Commit.
+  const SaveWarnings& warnings() const { return warnings_; }
 
   // Tests: make every later Create use a named temporary file, as on a file system that
   // refuses unnamed ones.
@@ -50,7 +56,7 @@ class OutputFile final : public ByteSink {
   bool CreateUnnamed();
   bool CreateNamed();
   bool CopyOldFileTraits();
-  bool RestoreSetIdBits();
+  bool RestoreWhatWritesClear();
   bool LinkIntoPlace();
   // Takes the named temporary off the removal list (the file itself stays).
   void ForgetTemporary();
@@ -58,6 +64,7 @@ class OutputFile final : public ByteSink {
 
   int fd_ = -1;
   int error_ = 0;
+  SaveWarnings warnings_;
   int folder_fd_ = -1;  // the target's folder: every name below is relative to it
   int target_fd_ = -1;  // the file being replaced, held locked while we write
   int temporary_slot_ = -1;  // the named temporary's entry in the signal-time removal list

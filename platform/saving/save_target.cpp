@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/reading/file_errors.h"
+#include "platform/reading/interrupted.h"
 
 namespace platform {
 namespace {
@@ -41,18 +42,18 @@ int ResolveSaveTarget(const std::string& path, SaveTarget& target) {
   for (int links = 0;; ++links) {
     Split(current, target);
     struct stat entry {};
-    if (::lstat(current.c_str(), &entry) != 0) {
+    if (RetryInterrupted([&] { return ::lstat(current.c_str(), &entry); }) != 0) {
       // A missing name is a file to create; its folder is checked when it is opened.
       return errno == ENOENT ? 0 : errno;
     }
     if (!S_ISLNK(entry.st_mode)) return 0;
     if (links == kMaxLinks) return ELOOP;
     struct stat folder {};
-    if (::stat(target.folder.c_str(), &folder) != 0) return errno;
+    if (RetryInterrupted([&] { return ::stat(target.folder.c_str(), &folder); }) != 0) return errno;
     if (!MayFollow(entry, folder)) return kUnsafeSymbolicLink;
 
     std::vector<char> text(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : 255) + 1);
-    const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+    const ssize_t length = RetryInterrupted([&] { return ::readlink(current.c_str(), text.data(), text.size()); });
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG;  // changed meanwhile
     const std::string destination(text.data(), static_cast<std::size_t>(length));

@@ -123,31 +123,34 @@ TEST(DecodeCommand, TheLineNamesWhyInCannotBeRead) {
   ASSERT_EQ(::chmod(folder.File("secret.gif").c_str(), 0), 0);
   ASSERT_EQ(::mkdir(folder.File("folder.gif").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo(folder.File("fifo.gif").c_str(), 0644), 0);
+  // A file that cannot be opened is said as any program says it; one that can is judged as a GIF.
+  const std::string file = "", gif = " as a GIF file";
   struct Case {
     const char* input;
-    const char* reason;  // what the line says after "as a GIF file: "
+    std::string as;      // what the line says after the name
+    const char* reason;  // and after ": "
     bool as_root = true;
   };
   const Case cases[] = {
-      {"missing.gif", "No such file or directory"},
-      {"good.gif/in.gif", "Not a directory"},
-      {"folder.gif", "Is a directory"},
-      {"fifo.gif", "not a regular file"},
-      {"secret.gif", "Permission denied", false},  // root reads it
-      {"text.gif", "it does not start with GIF87a or GIF89a"},
-      {"empty.gif", "it does not start with GIF87a or GIF89a"},
-      {"gif88a.gif", "it does not start with GIF87a or GIF89a"},
-      {"trailer.gif", "it holds no image"},
-      {"unknown.gif", "it has an unknown block where an image should start"},
-      {"huge.gif", "its image of 65535 x 65535 pixels needs more than the 1 GiB a picture may take"},
-      {"code12.gif", "its LZW minimum code size is above 11"},
+      {"missing.gif", file, "No such file or directory"},
+      {"good.gif/in.gif", file, "Not a directory"},
+      {"folder.gif", file, "Is a directory"},
+      {"fifo.gif", file, "not a regular file"},
+      {"secret.gif", file, "Permission denied", false},  // root reads it
+      {"text.gif", gif, "it does not start with GIF87a or GIF89a"},
+      {"empty.gif", gif, "it does not start with GIF87a or GIF89a"},
+      {"gif88a.gif", gif, "it does not start with GIF87a or GIF89a"},
+      {"trailer.gif", gif, "it holds no image"},
+      {"unknown.gif", gif, "it has an unknown block where an image should start"},
+      {"huge.gif", gif, "its image of 65535 x 65535 pixels needs more than the 1 GiB a picture may take"},
+      {"code12.gif", gif, "its LZW minimum code size is above 11"},
   };
   for (const Case& c : cases) {
     if (!c.as_root && testing_support::RunningAsRoot()) continue;
     const std::string input = folder.File(c.input);
     std::ostringstream errors;
     EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 1) << c.input;
-    EXPECT_EQ(errors.str(), "lumikett: cannot read '" + input + "' as a GIF file: " + c.reason + "\n") << c.input;
+    EXPECT_EQ(errors.str(), "lumikett: cannot read '" + input + "'" + c.as + ": " + c.reason + "\n") << c.input;
     EXPECT_FALSE(testing_support::FileExists(folder.File("out.bmp"))) << c.input;
   }
 }

@@ -161,7 +161,7 @@ TEST(Locales, EveryCommandPrintsWhatItPrintsUnderUtf8) {
   };
   const Want wanted[] = {
       {0, "", ""},
-      {1, "", "lumikett: cannot read 'missing" + bad + ".gif' as a GIF file: "},
+      {1, "", "lumikett: cannot read 'missing" + bad + ".gif': "},
       {0, "", "lumikett: warning: the image data in 'damaged" + bad + ".gif' ended early: "},
       {0, "", ""},
       {0, "lumikett 1.0.0\n", ""},

@@ -368,12 +368,12 @@ class FailureReasonsTest final : public QObject {
     record.failure = gif::GifReadFailure::kUnusableRecord;
     const QStringList reasons = {
         ui::ReadFailureReason(record),
-        ui::WriteFailureReason({gif::GifWriteFailure::kNotABitmap, 0}),
-        ui::WriteFailureReason({gif::GifWriteFailure::kTooLarge, 0}),
-        ui::WriteFailureReason({gif::GifWriteFailure::kConversion, 0}),
+        ui::WriteFailureReason({gif::GifWriteFailure::kNotABitmap, 0, {}}),
+        ui::WriteFailureReason({gif::GifWriteFailure::kTooLarge, 0, {}}),
+        ui::WriteFailureReason({gif::GifWriteFailure::kConversion, 0, {}}),
         // Errors of the system that no named reason covers keep their number.
-        ui::WriteFailureReason({gif::GifWriteFailure::kFile, EXDEV}),
-        ui::WriteFailureReason({gif::GifWriteFailure::kFile, ETXTBSY}),
+        ui::WriteFailureReason({gif::GifWriteFailure::kFile, EXDEV, {}}),
+        ui::WriteFailureReason({gif::GifWriteFailure::kFile, ETXTBSY, {}}),
     };
     for (const QString& reason : reasons) QVERIFY2(!reason.isEmpty() && reason != "未知错误。", qPrintable(reason));
     QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), reasons.size());

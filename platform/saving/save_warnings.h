@@ -1,0 +1,29 @@
+// What a save that succeeded could not keep or make sure of: the few things a save may do
+// without, each of which it says rather than drop silently. Everything else it promises to
+// keep fails the save instead.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct SaveWarnings {
+  // The old file's owner and group were not given to the new file: the user may not give a
+  // file away (EPERM, an ordinary user saving over another user's file). It is the user's now.
+  int owner_error = 0;
+  // Extended attributes of the old file in a namespace the user may not set (trusted.,
+  // security.), left out.
+  std::vector<std::string> attributes_left;
+  int attributes_error = 0;  // why the first of them was refused
+  // The folder's fsync failed once the new file was in place: it is saved, but its name may
+  // not survive a crash.
+  int folder_sync_error = 0;
+
+  bool empty() const { return owner_error == 0 && attributes_left.empty() && folder_sync_error == 0; }
+};
+
+// One line of plain English per warning, naming `path`, without a full stop.
+std::vector<std::string> DescribeSaveWarnings(const SaveWarnings& warnings, const std::string& path);
+
+}  // namespace platform
