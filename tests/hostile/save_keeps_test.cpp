@@ -1,6 +1,7 @@
 // A save that replaces a file keeps what the file was besides its bytes: permission bits,
 // owner, extended attributes and its POSIX ACL, with either kind of temporary file. An
-// attribute the saver may not set is left out, and the save still succeeds.
+// attribute the saver may not set is left out, and an owner an ordinary user may not give
+// the file to is not kept: the save still succeeds, and says so.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ios>
 #include <string>
+#include <vector>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -50,6 +54,14 @@ std::string Acl(const std::string& path) {
   return listing;
 }
 
+// A file capability as setcap gives it: CAP_NET_BIND_SERVICE, permitted and effective.
+bool GiveCapability(const std::string& path) {
+  vfs_cap_data capability{};
+  capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+  capability.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+  return ::setxattr(path.c_str(), "security.capability", &capability, XATTR_CAPS_SZ_2, 0) == 0;
+}
+
 bool HaveAclTools() { return std::system("command -v setfacl >/dev/null && command -v getfacl >/dev/null") == 0; }
 
 TEST(SaveKeeps, ModeOwnerAttributesAndAcl) {
@@ -81,6 +93,25 @@ TEST(SaveKeeps, ModeOwnerAttributesAndAcl) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(Attribute(out, "user.lumikett.note"), "kept");
     EXPECT_EQ(Acl(out), acl);
+  }
+  platform::OutputFile::UseNamedTemporaryFiles(false);
+}
+
+// The kernel removes a file's capabilities whenever it is written, so they must be set
+// once the last byte is: saved by root, who may set them, they stay.
+TEST(SaveKeeps, FileCapabilities) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "only root can give a file capabilities";
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    platform::OutputFile::UseNamedTemporaryFiles(named);
+    TemporaryFolder folder;
+    const std::string out = folder.File("old.gif");
+    WriteFileBytes(out, Bytes(100, 1));
+    ASSERT_TRUE(GiveCapability(out)) << std::strerror(errno);
+    const std::string capability = Attribute(out, "security.capability");
+    ASSERT_EQ(SaveBytes(out, kNew), 0);
+    EXPECT_EQ(ReadFileBytes(out), kNew);
+    EXPECT_EQ(Attribute(out, "security.capability"), capability);
   }
   platform::OutputFile::UseNamedTemporaryFiles(false);
 }
@@ -123,25 +154,62 @@ TEST(SaveKeeps, SetIdAndStickyBits) {
   }
 }
 
-TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOut) {
-  if (!RunningAsRoot()) GTEST_SKIP() << "only root can set a trusted.* attribute to begin with";
+// A save by nobody of kNew at `out`, in a child: 64 when root here cannot become nobody, 1
+// when the save fails, 2 when `said` finds its warnings other than wanted, 0 otherwise.
+int SaveAsNobody(const std::string& out, const std::function<bool(const platform::SaveWarnings&)>& said) {
+  const ChildResult saved = RunInChild([&] {
+    if (!BecomeNobody()) return 64;
+    platform::OutputFile file;
+    if (!file.Create(out) || !file.Write(kNew) || !file.Commit()) return 1;
+    return said(file.warnings()) ? 0 : 2;
+  });
+  return saved.finished ? saved.exit_code : -1;
+}
+
+// Left out, and said: an ordinary user may not set a file's capabilities, so the save
+// succeeds with the attribute's name among its warnings. A trusted.* attribute an ordinary
+// user never even sees: it is lost without a word, as in any copy the user makes.
+TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOutAndSaid) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "only root can set these attributes to begin with";
   TemporaryFolder folder;
   ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
   const std::string out = folder.File("old.gif");
   WriteFileBytes(out, Bytes(100, 1));
   ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(GiveCapability(out)) << std::strerror(errno);
   ASSERT_EQ(::setxattr(out.c_str(), "trusted.lumikett", "root's", 6, 0), 0) << std::strerror(errno);
   ASSERT_EQ(::setxattr(out.c_str(), "user.lumikett", "theirs", 6, 0), 0) << std::strerror(errno);
-  const ChildResult saved = RunInChild([&] {
-    if (!BecomeNobody()) return 64;
-    return SaveBytes(out, kNew) == 0 ? 0 : 1;
+  const int status = SaveAsNobody(out, [](const platform::SaveWarnings& warnings) {
+    return warnings.attributes_left == std::vector<std::string>{"security.capability"} &&
+           warnings.attributes_error == EPERM && warnings.owner_error == 0 && warnings.folder_sync_error == 0;
   });
-  ASSERT_TRUE(saved.finished);
-  if (saved.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody";
-  EXPECT_EQ(saved.exit_code, 0);
+  if (status == 64) GTEST_SKIP() << "root here cannot become nobody";
+  EXPECT_EQ(status, 0) << "1: the save failed; 2: its warnings were not the capability alone";
   EXPECT_EQ(ReadFileBytes(out), kNew);
   EXPECT_EQ(Attribute(out, "user.lumikett"), "theirs");
+  EXPECT_EQ(Attribute(out, "security.capability"), "(none)");
   EXPECT_EQ(Attribute(out, "trusted.lumikett"), "(none)");
+}
+
+// An ordinary user may replace another user's file that they may write, but may not give
+// the new file to its old owner: it becomes theirs, and the save says so.
+TEST(SaveKeeps, AnOwnerTheSaverMayNotGiveTheFileToIsSaid) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "only root can make a file that nobody may write but not own";
+  TemporaryFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  const std::string out = folder.File("theirs.gif");
+  WriteFileBytes(out, Bytes(100, 1));
+  ASSERT_EQ(::chmod(out.c_str(), 0666), 0);  // root's, and nobody may write it
+  const int status = SaveAsNobody(out, [](const platform::SaveWarnings& warnings) {
+    return warnings.owner_error == EPERM && warnings.attributes_left.empty() && warnings.folder_sync_error == 0;
+  });
+  if (status == 64) GTEST_SKIP() << "root here cannot become nobody";
+  EXPECT_EQ(status, 0) << "1: the save failed; 2: its warnings were not the owner alone";
+  struct stat after {};
+  ASSERT_EQ(::stat(out.c_str(), &after), 0);
+  EXPECT_EQ(ReadFileBytes(out), kNew);
+  EXPECT_EQ(after.st_uid, 65534u);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
 }
 
 }  // namespace
