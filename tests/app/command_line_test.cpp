@@ -2,6 +2,10 @@
 // and the program's exit status.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -182,6 +186,27 @@ TEST(CommandLine, BothCommandsWarnOfDataThatEndsEarly) {
     EXPECT_EQ(decoded.str().rfind(warning, 0) == 0, c.warns) << "got \"" << decoded.str() << "\"";
     EXPECT_TRUE(FileExists(folder.File("out.gif")));
   }
+}
+
+// A damaged PNG gets one line that says why, not libpng's own line before it as well.
+TEST(CommandLine, ADamagedPngIsOneLine) {
+  TemporaryFolder folder, streams;
+  QImage picture(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
+  }
+  ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("damaged.png")), "PNG"));
+  Bytes bytes = ReadFileBytes(folder.File("damaged.png"));
+  const std::string text(bytes.begin(), bytes.end());
+  const std::size_t data = text.find("IDAT");
+  ASSERT_NE(data, std::string::npos);
+  bytes[data + 20] ^= 0xFF;  // inside the compressed rows: its checksum no longer matches
+  WriteFileBytes(folder.File("damaged.png"), bytes);
+  const ProgramRun run = RunProgram("encode '" + folder.File("damaged.png") + "' '" + folder.File("out.gif") + "'", streams);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err.rfind("lumikett: cannot read '" + folder.File("damaged.png") + "': ", 0), 0u) << run.err;
+  EXPECT_FALSE(FileExists(folder.File("out.gif")));
 }
 
 }  // namespace
