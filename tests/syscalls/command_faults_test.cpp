@@ -1,0 +1,218 @@
+// `lumikett decode` and `lumikett encode` with each of their file calls failed in turn. A
+// normal run is logged first, so that the points follow the code as it changes; then every
+// call is failed with each error its kind can give, one run per failure, in a fresh folder.
+// A run holds when it either ends as the normal run did (OUT the same bytes, keeping all the
+// old file kept, nothing else in the folder, nothing said) or fails with one line that names
+// the file and the cause and leaves the folder as it was, the old OUT byte for byte with its
+// inode, mode, owner, attributes and ACL. EINTR and a short read or write must end as the
+// normal run did; a refused fchown (EPERM), an attribute only root may set and a folder that
+// cannot be synced once the file is in place must succeed with one warning line that says so.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QList>
+#include <QRgb>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "tests/support/corpus.h"
+#include "tests/support/gif_builder.h"
+#include "tests/syscalls/fault_plan.h"
+#include "tests/syscalls/fault_sweep.h"
+
+namespace {
+
+using fault_sweep::Call;
+using fault_sweep::Difference;
+using fault_sweep::Expectation;
+using fault_sweep::FileState;
+using fault_sweep::StateOf;
+using testing_support::Bytes;
+using testing_support::TemporaryFolder;
+
+// Random indices compress badly: a GIF of three reads of the reader's 32 KiB.
+Bytes InputGif() {
+  std::mt19937 random(7);
+  testing_support::Indices picture{256, 300, Bytes(256 * 300)};
+  for (std::uint8_t& index : picture.rows) index = static_cast<std::uint8_t>(random());
+  return testing_support::EncodeToGifFile(picture);
+}
+
+// A PNG of noise, about 60 KB: several of the reads Qt's reader makes.
+Bytes InputPng(const std::string& scratch) {
+  std::mt19937 random(11);
+  // 256 colours, so that the GIF keeps them all without the quantiser's time.
+  QImage image(240, 250, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (int i = 0; i < 256; ++i) colours << qRgb(i, (i * 7) % 256, 255 - i);
+  image.setColorTable(colours);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, static_cast<uint>(random() % 256));
+  }
+  const std::string path = scratch + "/input.png";
+  image.save(QString::fromStdString(path), "PNG");
+  return testing_support::ReadFileBytes(path);
+}
+
+const Bytes kOldOut(5000, 0x4F);
+
+struct Scenario {
+  const char* command;  // decode or encode
+  const char* in_name;
+  const char* out_name;
+  bool old_out;         // an old OUT with all the traits GiveTraits gives
+  bool named;           // the file system makes no unnamed files: a hidden temporary name
+};
+
+struct Outcome {
+  int status = -1;
+  std::string errors;
+  std::vector<Call> calls;
+  FileState before;  // OUT as the run found it
+  FileState out;     // and as it left it
+  std::vector<std::string> entries;
+};
+
+class Sweep {
+ public:
+  Sweep(const Scenario& scenario, Bytes input) : scenario_(scenario), input_(std::move(input)) {}
+
+  // One run in a fresh folder; `fail` is the shim's plan, empty for none.
+  Outcome Run(const std::string& fail) {
+    TemporaryFolder work;
+    const std::string in = work.File(scenario_.in_name), out = work.File(scenario_.out_name);
+    testing_support::WriteFileBytes(in, input_);
+    if (scenario_.old_out) {
+      testing_support::WriteFileBytes(out, kOldOut);
+      const std::string problem = fault_sweep::GiveTraits(out);
+      if (!problem.empty()) ADD_FAILURE() << "cannot give the old OUT its traits: " << problem;
+    }
+    const std::string log = scratch_.File("calls");
+    std::remove(log.c_str());
+    std::vector<std::string> plan = {std::string(fault_plan::kFolder) + "=" + work.path(),
+                                     std::string(fault_plan::kLog) + "=" + log};
+    if (!fail.empty()) plan.push_back(std::string(fault_plan::kFail) + "=" + fail);
+    if (scenario_.named) plan.push_back(std::string(fault_plan::kNoUnnamedFiles) + "=1");
+    Outcome outcome;
+    outcome.before = StateOf(out);
+    outcome.status = fault_sweep::RunUnderShim(testing_support::ProgramPath(), {scenario_.command, in, out}, plan,
+                                               outcome.errors, scratch_.path());
+    outcome.calls = fault_sweep::ReadLog(log);
+    outcome.out = StateOf(out);
+    outcome.entries = testing_support::FolderEntries(work.path());
+    return outcome;
+  }
+
+  void Check() {
+    const Outcome normal = Run("");
+    ASSERT_EQ(normal.status, 0) << normal.errors;
+    ASSERT_EQ(normal.errors, "");
+    ASSERT_FALSE(normal.calls.empty()) << "the shim saw no call: is it preloaded?";
+    // The new file keeps what the old one was; without one, the normal run says what it is.
+    const FileState kept = scenario_.old_out ? normal.before : normal.out;
+    ASSERT_EQ(Difference(normal.out, kept, false, false), "");
+    EXPECT_EQ(fault_sweep::SyncProblems(normal.calls, scenario_.out_name), "");
+    const std::size_t placed = fault_sweep::PlacingCall(normal.calls, scenario_.out_name);
+
+    fault_sweep::Tally tally(Name());
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < normal.calls.size(); ++i) {
+      const Call& call = normal.calls[i];
+      for (const int failure : fault_sweep::FailuresFor(call.kind)) {
+        const Outcome run = Run(fault_sweep::FailurePlan(i + 1, failure));
+        const std::string why = Judge(call, failure, fault_sweep::Expect(call, failure, i, placed), run, i, normal, kept);
+        tally.Count(call.kind, why.empty());
+        if (!why.empty()) {
+          std::ostringstream point;
+          point << "call " << i + 1 << " (" << call.kind << " " << call.object
+                << (call.detail.empty() ? "" : " " + call.detail) << ") " << fault_sweep::FailureName(failure) << ": "
+                << why;
+          problems.push_back(point.str());
+        }
+      }
+    }
+    std::ostringstream all;
+    for (const std::string& problem : problems) all << "\n  " << problem;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " points did not hold:" << all.str();
+  }
+
+ private:
+  std::string Name() const {
+    return std::string(scenario_.command) + (scenario_.old_out ? " over an old OUT" : " to a new OUT") +
+           (scenario_.named ? ", named temporary" : "");
+  }
+
+  std::string Judge(const Call& call, int failure, const Expectation& expect, const Outcome& run, std::size_t index,
+                    const Outcome& normal, const FileState& kept) const {
+    if (run.calls.size() <= index || run.calls[index].kind != call.kind ||
+        run.calls[index].outcome.rfind("injected", 0) != 0) {
+      return "the run did not reach the point (it made " + std::to_string(run.calls.size()) + " calls)";
+    }
+    const std::vector<std::string> lines = fault_sweep::Lines(run.errors);
+    const std::string cause = failure == fault_sweep::kShortMove ? "" : std::strerror(failure);
+    if (run.status == 0) {
+      if (run.entries != normal.entries) return "saved, but the folder holds other files than a normal run leaves";
+      if (Difference(run.out, normal.out, true, false, expect.warning) != "") {
+        return "saved, but OUT is not what a normal run makes: " + Difference(run.out, normal.out, true, false);
+      }
+      if (const std::string lost = Difference(run.out, kept, false, false, expect.warning); !lost.empty()) {
+        return "saved, but OUT lost what the old file kept: " + lost;
+      }
+      if (expect.warning.empty()) {
+        return run.errors.empty() ? "" : "saved, but said \"" + run.errors + "\"";
+      }
+      const std::string marker = expect.warning == "folder sync" ? cause : expect.warning;
+      if (lines.size() != 1 || lines[0].rfind("lumikett: warning: ", 0) != 0 || lines[0].find(marker) == std::string::npos ||
+          lines[0].find(scenario_.out_name) == std::string::npos) {
+        return "saved, but did not say in one warning line naming OUT and \"" + marker + "\" what it could not do: got \"" +
+               run.errors + "\"";
+      }
+      return "";
+    }
+    if (run.status != 1) return "exit status " + std::to_string(run.status) + ": " + run.errors;
+    if (expect.must_succeed) return "failed where the call is retried or completed: \"" + run.errors + "\"";
+    if (!expect.warning.empty()) return "failed where the save may go on with a warning: \"" + run.errors + "\"";
+    const bool about_input = call.object == scenario_.in_name;
+    const std::string file = std::string(about_input ? scenario_.in_name : scenario_.out_name);
+    if (lines.size() != 1 || lines[0].rfind("lumikett: cannot ", 0) != 0 || lines[0].find(file) == std::string::npos ||
+        lines[0].find(cause) == std::string::npos) {
+      return "failed without one line that names " + file + " and \"" + cause + "\": got \"" + run.errors + "\"";
+    }
+    if (lines[0].find("in use by another program") != std::string::npos) {
+      return "says the file is in use where no lock refused it: \"" + run.errors + "\"";
+    }
+    std::vector<std::string> before = {scenario_.in_name};
+    if (scenario_.old_out) before.push_back(scenario_.out_name);
+    std::sort(before.begin(), before.end());
+    if (run.entries != before) return "failed, but the folder does not hold what it held before";
+    if (const std::string changed = Difference(run.out, run.before, true, true); !changed.empty()) {
+      return "failed, but OUT changed: " + changed;
+    }
+    return "";
+  }
+
+  Scenario scenario_;
+  Bytes input_;
+  TemporaryFolder scratch_;
+};
+
+TEST(CommandFaults, DecodeOverAnOldFile) { Sweep({"decode", "in.gif", "out.bmp", true, false}, InputGif()).Check(); }
+TEST(CommandFaults, DecodeOverAnOldFileWithANamedTemporary) {
+  Sweep({"decode", "in.gif", "out.bmp", true, true}, InputGif()).Check();
+}
+TEST(CommandFaults, DecodeToANewFile) { Sweep({"decode", "in.gif", "out.bmp", false, false}, InputGif()).Check(); }
+TEST(CommandFaults, EncodeOverAnOldFile) {
+  TemporaryFolder scratch;
+  Sweep({"encode", "in.png", "out.gif", true, false}, InputPng(scratch.path())).Check();
+}
+TEST(CommandFaults, EncodeOverAnOldFileWithANamedTemporary) {
+  TemporaryFolder scratch;
+  Sweep({"encode", "in.png", "out.gif", true, true}, InputPng(scratch.path())).Check();
+}
+
+}  // namespace
