@@ -61,10 +61,11 @@ TEST(Arguments, WhatEachListAsksFor) {
        "missing value after '-platform'"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const app::CommandLine line = Parse(c.arguments);
-    EXPECT_EQ(line.action, c.action) << c.reason;
-    EXPECT_EQ(line.files, c.files) << c.reason;
-    EXPECT_EQ(line.problem, c.problem) << c.reason;
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.files, c.files);
+    EXPECT_EQ(line.problem, c.problem);
   }
 }
 
@@ -118,16 +119,17 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
       {"decode of a name that starts with a dash", {"decode", "--", "-x.gif", "o.bmp"}, 0, "", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const ProgramRun run = RunProgram(c.arguments, folder.path());
-    EXPECT_EQ(run.status, c.status) << c.reason;
-    EXPECT_EQ(run.out.value(0).left(c.firstOut.size()), c.firstOut) << c.reason;
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.value(0).left(c.firstOut.size()), c.firstOut);
     if (c.firstOut.isEmpty()) {
-      EXPECT_TRUE(run.out.isEmpty()) << c.reason;
+      EXPECT_TRUE(run.out.isEmpty());
     }
-    EXPECT_EQ(run.err.value(0), c.firstErr) << c.reason << ": " << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.err.value(0), c.firstErr) << run.err.join('\n').toStdString();
     if (c.status == 2) {
       // One line of what was wrong, then where the help is, in English, as coreutils say it.
-      EXPECT_EQ(run.err, QStringList({c.firstErr, "Try 'lumikett --help' for more information."})) << c.reason;
+      EXPECT_EQ(run.err, QStringList({c.firstErr, "Try 'lumikett --help' for more information."}));
     }
   }
   EXPECT_TRUE(QFile::exists(folder.filePath("o.bmp")));

@@ -24,6 +24,7 @@
 #include "platform/reading/file_lock.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/first_difference.h"
 
 namespace platform_tests {
 namespace {
@@ -105,8 +106,9 @@ TEST(CommandFiles, NamesThatAreNotUtf8AreUsedAsTheyAre) {
       {"a missing input whose converted name exists", {"decode", file("decoy" + kBadByte + ".gif"), file("no.bmp")}, 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const ProgramRun run = RunLumikett(c.arguments);
-    EXPECT_EQ(run.exit_code, c.want_exit) << c.reason << ": " << run.errors;
+    EXPECT_EQ(run.exit_code, c.want_exit) << run.errors;
   }
   const std::vector<std::string> want = {
       "a" + kOtherBadByte + ".gif", "a" + kBadByte + ".gif",   "decoy" + kReplacement + ".gif",
@@ -114,7 +116,9 @@ TEST(CommandFiles, NamesThatAreNotUtf8AreUsedAsTheyAre) {
   };
   EXPECT_EQ(FolderEntries(folder.path()), want);
   EXPECT_EQ(DecodeFileWithGiflib(file("a" + kBadByte + ".gif")).width, 5);
-  EXPECT_EQ(ReadFileBytes(file("a" + kBadByte + ".gif")), ReadFileBytes(file("a" + kOtherBadByte + ".gif")));
+  EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(file("a" + kBadByte + ".gif")),
+                                             ReadFileBytes(file("a" + kOtherBadByte + ".gif"))),
+            "");
   EXPECT_EQ(ReadFileBytes(file("out" + kBadByte + ".bmp")).size(), 14u + 1064u + 4u * 2u);
 }
 
@@ -135,11 +139,12 @@ TEST(CommandFiles, InputsThatAreNotRegularFilesAreRefusedAtOnce) {
       {"encode of a folder", "encode", folder.File("folder.gif"), "Is a directory"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const ProgramRun run = RunLumikett({c.command, c.input, folder.File("old.out")}, 20);
-    EXPECT_EQ(run.exit_code, 1) << c.reason << ": " << run.errors;
-    EXPECT_LT(run.seconds, 10) << c.reason;
-    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.reason << ": " << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.reason << ": " << run.errors;
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    EXPECT_LT(run.seconds, 10);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
   }
   EXPECT_EQ(ReadFileBytes(folder.File("old.out")), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"fifo.png", "folder.gif", "old.out"}));
@@ -173,11 +178,12 @@ TEST(CommandFiles, AFileInUseByAnotherProgramSaysSo) {
       {"encode's output", {"encode", folder.File("free.png"), folder.File("out.gif")}, "cannot write", true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const ProgramRun run = RunLumikett(c.arguments, platform::kLockWaitMilliseconds / 1000 + 20);
-    EXPECT_EQ(run.exit_code, 1) << c.reason << ": " << run.errors;
-    EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.reason << ": " << run.errors;
+    EXPECT_EQ(run.exit_code, 1) << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     if (c.names_the_lock) {
-      EXPECT_NE(run.errors.find("in use by another program"), std::string::npos) << c.reason << ": " << run.errors;
+      EXPECT_NE(run.errors.find("in use by another program"), std::string::npos) << run.errors;
     }
   }
   for (const int fd : held) ::close(fd);

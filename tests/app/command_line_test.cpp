@@ -55,11 +55,12 @@ TEST(CommandLine, FailuresAreOneLineAndLeaveOutAlone) {
       {"encode: OUT is a folder", app::RunEncodeCommand, "good.gif", ".", "cannot write"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     std::ostringstream errors;
-    EXPECT_EQ(c.command(folder.File(c.input), folder.File(c.output), errors), 1) << c.reason;
+    EXPECT_EQ(c.command(folder.File(c.input), folder.File(c.output), errors), 1);
     const std::string text = errors.str();
-    EXPECT_NE(text.find(c.message), std::string::npos) << c.reason << ": got \"" << text << "\"";
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.reason << ": got \"" << text << "\"";
+    EXPECT_NE(text.find(c.message), std::string::npos) << "got \"" << text << "\"";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "got \"" << text << "\"";
   }
   EXPECT_EQ(ReadFileBytes(folder.File("old.bmp")), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), (Bytes{'o', 'l', 'd'}));
@@ -113,19 +114,20 @@ TEST(CommandLine, TheProgramsExitStatus) {
         "2 for a wrong command line"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
     const ProgramRun run = RunProgram(c.arguments, streams);
-    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.status, c.status);
     if (c.made != nullptr) {
-      EXPECT_TRUE(FileExists(folder.File(c.made))) << c.arguments;
+      EXPECT_TRUE(FileExists(folder.File(c.made)));
     }
     if (c.printed.empty()) {
-      EXPECT_EQ(run.out, "") << c.arguments;
+      EXPECT_EQ(run.out, "");
     }
     for (const std::string& line : c.printed) {
-      EXPECT_NE(run.out.find(line), std::string::npos) << c.arguments << ": no \"" << line << "\" in\n" << run.out;
+      EXPECT_NE(run.out.find(line), std::string::npos) << "no \"" << line << "\" in\n" << run.out;
     }
     // Standard error is for failures, and every failure says something there.
-    EXPECT_EQ(run.err.empty(), c.status == 0) << c.arguments << ": got \"" << run.err << "\"";
+    EXPECT_EQ(run.err.empty(), c.status == 0) << "got \"" << run.err << "\"";
   }
   EXPECT_TRUE(testing_support::DecodeFileWithGiflib(folder.File("out.gif")).ok) << "giflib reads what encode wrote";
   // A refused run makes nothing: only the input and the two files the good runs made.
@@ -138,9 +140,10 @@ TEST(CommandLine, TheProgramsExitStatus) {
 TEST(CommandLine, AFailedWriteToStandardOutputFails) {
   TemporaryFolder streams;
   for (const char* arguments : {"--help", "--help-all", "--version", "-v"}) {
+    SCOPED_TRACE(arguments);
     const ProgramRun run = RunProgram(arguments, streams, "/dev/full");
-    EXPECT_EQ(run.status, 1) << arguments;
-    EXPECT_EQ(run.err, "lumikett: write error: No space left on device\n") << arguments;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lumikett: write error: No space left on device\n");
   }
   // Standard output closed by the caller: no failure while nothing is written there, and a
   // failure when the version had nowhere to go.

@@ -146,12 +146,13 @@ TEST(DecodeCommand, TheLineNamesWhyInCannotBeRead) {
       {"code12.gif", gif, "its LZW minimum code size is above 11"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
     if (!c.as_root && testing_support::RunningAsRoot()) continue;
     const std::string input = folder.File(c.input);
     std::ostringstream errors;
-    EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 1) << c.input;
-    EXPECT_EQ(errors.str(), "lumikett: cannot read '" + input + "'" + c.as + ": " + c.reason + "\n") << c.input;
-    EXPECT_FALSE(testing_support::FileExists(folder.File("out.bmp"))) << c.input;
+    EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 1);
+    EXPECT_EQ(errors.str(), "lumikett: cannot read '" + input + "'" + c.as + ": " + c.reason + "\n");
+    EXPECT_FALSE(testing_support::FileExists(folder.File("out.bmp")));
   }
 }
 

@@ -38,7 +38,8 @@ TEST(CodeStreamModel, GivesTheHandWorkedStreams) {
        "256/9 1/9 2/9 258/9 260/9 257/9"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Values(ModelCodeStream(c.picture, c.interlaced)), c.want) << c.reason;
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(Values(ModelCodeStream(c.picture, c.interlaced)), c.want);
   }
 }
 

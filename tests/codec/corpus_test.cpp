@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
+#include "tests/support/case_names.h"
 #include "tests/support/corpus.h"
 #include "tests/support/sha256.h"
 
@@ -43,12 +43,9 @@ TEST_P(Corpus, ReaderAgreesWithTheExpectedRow) {
   EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row.palette_sha256);
 }
 
+// The number keeps two paths that differ only in punctuation apart.
 std::string RowName(const ::testing::TestParamInfo<ExpectedRow>& info) {
-  std::string name = std::to_string(info.index) + "_" + info.param.path;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
+  return std::to_string(info.index) + "_" + testing_support::CaseName(info.param.path);
 }
 
 INSTANTIATE_TEST_SUITE_P(GifCorpus, Corpus, ::testing::ValuesIn(testing_support::ReadExpected()), RowName);

@@ -8,9 +8,12 @@
 #include "platform/streams/byte_stream.h"
 #include "tests/codec/code_stream_model.h"
 #include "tests/codec/test_helpers.h"
+#include "tests/support/first_difference.h"
 
 namespace codec_tests {
 namespace {
+
+using testing_support::FirstDifference;
 
 Bytes Part(const Bytes& descriptor, const Bytes& data) {
   Bytes part = descriptor;
@@ -50,6 +53,7 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
       {"just over 1 GiB of pixels", Part(Descriptor(65535, 16385), RootCodeImageData({1})), Failure::kTooLarge},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     CallerBuffers caller;
     caller.info.bmiHeader.biSize = c.biSize;
     const gif::BitmapInfo before = caller.info;
@@ -57,10 +61,10 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
     gif::GifImageDescriptor image{};
     const std::span<std::uint8_t> record = gif::AsBytes(caller.info).first(c.record_size);
     gif::GifReadResult result;
-    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result)) << c.reason;
-    EXPECT_EQ(result.failure, c.failure) << c.reason;
-    EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
-    EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3})) << c.reason;
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result));
+    EXPECT_EQ(result.failure, c.failure);
+    EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0);
+    EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3}));
   }
 }
 
@@ -78,6 +82,7 @@ TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
   };
   const Bytes part = Part(Descriptor(1, 1), RootCodeImageData({1}));
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     CallerBuffers caller;
     caller.info.bmiHeader.biSize = c.biSize;
     const gif::BitmapInfo before = caller.info;
@@ -86,12 +91,12 @@ TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
     platform::MemorySource source(part);
     gif::GifImageDescriptor image{7, 7, 7, 7, 7};
     gif::GifReadResult result;
-    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result)) << c.reason;
-    EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord) << c.reason;
-    EXPECT_EQ(source.position(), 0u) << c.reason << ": not a byte of the file is read";
-    EXPECT_EQ(image.Width, 7) << c.reason << ": nor the descriptor filled";
-    EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0) << c.reason;
-    EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3})) << c.reason;
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result));
+    EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord);
+    EXPECT_EQ(source.position(), 0u) << "not a byte of the file is read";
+    EXPECT_EQ(image.Width, 7) << "nor the descriptor filled";
+    EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0);
+    EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3}));
   }
 }
 
@@ -115,12 +120,13 @@ TEST(Decoder, CountsTheRowsTheDataCompleted) {
       {"no rows", Part(Descriptor(5, 0), {8, 0}), 5, 0, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const Decoded decoded = DecodeImagePart(c.part);
-    ASSERT_TRUE(decoded.ok) << c.reason;
-    EXPECT_EQ(decoded.result.failure, gif::GifReadFailure::kNone) << c.reason;
-    EXPECT_EQ(decoded.result.width, c.width) << c.reason;
-    EXPECT_EQ(decoded.result.height, c.height) << c.reason;
-    EXPECT_EQ(decoded.result.rows_complete, c.rows_complete) << c.reason;
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.result.failure, gif::GifReadFailure::kNone);
+    EXPECT_EQ(decoded.result.width, c.width);
+    EXPECT_EQ(decoded.result.height, c.height);
+    EXPECT_EQ(decoded.result.rows_complete, c.rows_complete);
   }
 }
 
@@ -188,13 +194,14 @@ TEST(Decoder, ReadsExactlyToTheTerminator) {
       {"height 0: no pixels; the data is skipped", Descriptor(3, 0), tiny_blocks, {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     Bytes part = Part(c.descriptor, c.data);
     const std::size_t end = part.size();
     part.insert(part.end(), {0x2C, 0xFF, 0xFF});  // whatever follows is never read
     const Decoded decoded = DecodeImagePart(part);
-    ASSERT_TRUE(decoded.ok) << c.reason;
-    EXPECT_EQ(Hex(decoded.picture.rows), Hex(c.rows)) << c.reason;
-    EXPECT_EQ(decoded.consumed, end) << c.reason;
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(Hex(decoded.picture.rows), Hex(c.rows));
+    EXPECT_EQ(decoded.consumed, end);
   }
 }
 
@@ -228,12 +235,13 @@ TEST(Decoder, TheBlockTerminatorKeepsTheLastStringOnEveryLoop) {
   std::mt19937 random(11);
   for (const Kind& kind : kinds) {
     for (int width = 600; width < 616; ++width) {
+      SCOPED_TRACE(::testing::Message() << kind.name << ", " << width << " wide");
       Indices picture{width, kind.height, Bytes(static_cast<std::size_t>(width) * kind.height)};
       for (std::size_t i = 0; i < picture.rows.size(); ++i) picture.rows[i] = kind.pixel(i, random);
       const Decoded decoded = DecodeImagePart(WithoutEndCode(picture));
-      ASSERT_TRUE(decoded.ok) << kind.name;
-      EXPECT_EQ(decoded.result.rows_complete, picture.height) << kind.name << ", " << width << " wide";
-      EXPECT_TRUE(decoded.picture.rows == picture.rows) << kind.name << ", " << width << " wide";
+      ASSERT_TRUE(decoded.ok);
+      EXPECT_EQ(decoded.result.rows_complete, picture.height);
+      EXPECT_EQ(FirstDifference(decoded.picture.rows, picture.rows, static_cast<std::size_t>(width)), "");
     }
   }
 }
@@ -246,7 +254,7 @@ TEST(Decoder, GoesOnWithAFullTableUntilAClearCode) {
   for (int& r : roots) r = static_cast<int>(random() % 256);
   const Decoded decoded = DecodeImagePart(Part(Descriptor(100, 50), RootCodeImageData(roots)));
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(Hex(decoded.picture.rows), Hex(Bytes(roots.begin(), roots.end())));
+  EXPECT_EQ(FirstDifference(decoded.picture.rows, Bytes(roots.begin(), roots.end()), 100), "");
 }
 
 TEST(Decoder, ReadsSizesAsUnsigned16Bits) {
@@ -267,6 +275,7 @@ TEST(Decoder, SmallestMinimumCodeSizesDecodeWithoutHarm) {
   // follows the end of decoding has to be skipped.
   std::mt19937 random(3);
   for (int trial = 0; trial < 250; ++trial) {
+    SCOPED_TRACE(::testing::Message() << "trial " << trial);
     Bytes data{0};
     Bytes noise(trial < 200 ? 1 + random() % 40 : 2041 + random() % 2000);
     for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
@@ -276,8 +285,8 @@ TEST(Decoder, SmallestMinimumCodeSizesDecodeWithoutHarm) {
     const std::size_t end = part.size();
     part.insert(part.end(), {0x2C, 0xFF, 0xFF});  // never read
     const Decoded decoded = DecodeImagePart(part);
-    EXPECT_TRUE(decoded.ok) << "trial " << trial;
-    EXPECT_EQ(decoded.consumed, end) << "trial " << trial << ": read to the terminator and no further";
+    EXPECT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.consumed, end) << "read to the terminator and no further";
   }
 }
 
@@ -305,15 +314,18 @@ TEST(Decoder, AReusedArrayEndsAsAFreshOne) {
       {"the end code first", Part(Descriptor(5, 4), RootCodeImageData({}))},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const Decoded fresh = DecodeImagePart(c.part);
-    ASSERT_TRUE(fresh.ok) << c.reason;
+    ASSERT_TRUE(fresh.ok);
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
     gif::PixelArray pixels(fresh.pixels.size() + 100, 0xEE);
     pixels.resize(fresh.pixels.size() / 3);  // another picture's bytes stay in the capacity
     platform::MemorySource source(c.part);
     gif::GifImageDescriptor image{};
-    ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(info), pixels)) << c.reason;
-    EXPECT_EQ(Hex(pixels), Hex(fresh.pixels)) << c.reason;
+    ASSERT_TRUE(gif::DecodeGifImage(source, image, gif::AsBytes(info), pixels));
+    // Rows as the array holds them, bottom-up and padded.
+    const auto stride = static_cast<std::size_t>(gif::RowStride(fresh.info.bmiHeader.biWidth, 8));
+    EXPECT_EQ(FirstDifference(pixels, fresh.pixels, stride), "");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "codec/lzw_encoder.h"
 #include "platform/streams/byte_stream.h"
 #include "tests/codec/test_helpers.h"
+#include "tests/support/first_difference.h"
 
 namespace codec_tests {
 namespace {
@@ -62,13 +63,14 @@ TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
     ASSERT_NE(Fields(image), Fields(kSentinel));
   }
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     Picture picture(RandomIndices(3, 2, 1));
     c.spoil(picture.info.bmiHeader);
     platform::MemorySink sink;
     gif::GifImageDescriptor image = kSentinel;
-    EXPECT_FALSE(Encode(picture, sink, image, 0x00)) << c.reason;
-    EXPECT_TRUE(sink.bytes().empty()) << c.reason;
-    EXPECT_EQ(Fields(image), Fields(kSentinel)) << c.reason;
+    EXPECT_FALSE(Encode(picture, sink, image, 0x00));
+    EXPECT_TRUE(sink.bytes().empty());
+    EXPECT_EQ(Fields(image), Fields(kSentinel));
   }
 }
 
@@ -104,23 +106,24 @@ TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
       {"the caller's sort bit and reserved bits are kept", 0x00, 0x38, 0xBF, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     Picture picture(RandomIndices(4, 4, 3));
     picture.info.bmiHeader.biClrUsed = 2;  // entries past the count go out as 0, 0, 0
     platform::MemorySink sink;
     gif::GifImageDescriptor image{};
     image.Flags = c.image_flags;
-    ASSERT_TRUE(Encode(picture, sink, image, c.screen_flags)) << c.reason;
+    ASSERT_TRUE(Encode(picture, sink, image, c.screen_flags));
     const Bytes& out = sink.bytes();
-    EXPECT_EQ(out[8], c.want_flags) << c.reason;
-    EXPECT_EQ(image.Flags, c.want_flags) << c.reason;
+    EXPECT_EQ(out[8], c.want_flags);
+    EXPECT_EQ(image.Flags, c.want_flags);
     const std::size_t code_size_at = c.want_table ? 9 + 768 : 9;
-    EXPECT_EQ(out[code_size_at], 8) << c.reason;
+    EXPECT_EQ(out[code_size_at], 8);
     if (c.want_table) {
       const gif::RgbQuad& one = picture.info.bmiColors[1];
       EXPECT_EQ(Hex(Bytes(out.begin() + 9, out.begin() + 15)),
                 Hex(Bytes{picture.info.bmiColors[0].rgbRed, picture.info.bmiColors[0].rgbGreen,
                      picture.info.bmiColors[0].rgbBlue, one.rgbRed, one.rgbGreen, one.rgbBlue}));
-      EXPECT_EQ(Bytes(out.begin() + 15, out.begin() + 9 + 768), Bytes(762, 0)) << c.reason;
+      EXPECT_EQ(testing_support::FirstDifference(Bytes(out.begin() + 15, out.begin() + 9 + 768), Bytes(762, 0)), "");
     }
   }
 }

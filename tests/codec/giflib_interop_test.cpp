@@ -4,13 +4,17 @@
 #include <gif_lib.h>
 
 #include <random>
+#include <string>
 
 #include "tests/codec/test_helpers.h"
+#include "tests/support/first_difference.h"
 #include "tests/support/giflib_decoder.h"
 #include "tests/support/row_order.h"
 
 namespace codec_tests {
 namespace {
+
+using testing_support::FirstDifference;
 
 int WriteToMemory(GifFileType* file, const GifByteType* bytes, int count) {
   static_cast<Bytes*>(file->UserData)->insert(static_cast<Bytes*>(file->UserData)->end(), bytes, bytes + count);
@@ -45,26 +49,33 @@ struct Case {
 const Case kCases[] = {{1, 1, 256, false},  {5, 3, 256, true},   {300, 300, 256, false}, {300, 300, 256, true},
                        {640, 200, 2, false}, {641, 199, 16, true}, {1, 500, 256, false}};
 
+std::string Name(const Case& c) {
+  return std::to_string(c.width) + "x" + std::to_string(c.height) + " of " + std::to_string(c.values) +
+         (c.interlaced ? ", interlaced" : "");
+}
+
 TEST(GiflibInterop, GiflibReadsOurOutput) {
   for (const Case& c : kCases) {
+    SCOPED_TRACE(Name(c));
     const Indices picture = RandomIndices(c.width, c.height, 11, c.values);
     const testing_support::GiflibImage theirs =
         testing_support::DecodeWithGiflib(testing_support::EncodeToGifFile(picture, c.interlaced));
-    ASSERT_TRUE(theirs.ok) << c.width << "x" << c.height << " of " << c.values;
+    ASSERT_TRUE(theirs.ok);
     EXPECT_EQ(theirs.width, c.width);
     EXPECT_EQ(theirs.height, c.height);
-    EXPECT_TRUE(theirs.indices == picture.rows) << c.width << "x" << c.height << " of " << c.values;
+    EXPECT_EQ(FirstDifference(theirs.indices, picture.rows, static_cast<std::size_t>(c.width)), "");
   }
 }
 
 TEST(GiflibInterop, WeReadGiflibsOutput) {
   for (const Case& c : kCases) {
+    SCOPED_TRACE(Name(c));
     const Indices picture = RandomIndices(c.width, c.height, 12, c.values);
     const Decoded ours = ReadGifBytes(EncodeWithGiflib(picture, c.interlaced));
     ASSERT_TRUE(ours.ok);
     EXPECT_EQ(ours.picture.width, c.width);
     EXPECT_EQ(ours.picture.height, c.height);
-    EXPECT_TRUE(ours.picture.rows == picture.rows) << c.width << "x" << c.height << " of " << c.values;
+    EXPECT_EQ(FirstDifference(ours.picture.rows, picture.rows, static_cast<std::size_t>(c.width)), "");
     EXPECT_EQ(ours.info.bmiColors[200].rgbGreen, 55);
   }
 }
@@ -104,13 +115,14 @@ Indices KindsInBands(int width, int band_rows, int bands, unsigned seed) {
 
 TEST(GiflibInterop, PicturesThatChangeKindDecodeFromEitherEncoder) {
   for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
     const Indices picture = KindsInBands(803, 96, 7, 13);
     const Decoded from_ours = ReadGifBytes(testing_support::EncodeToGifFile(picture, interlaced));
     ASSERT_TRUE(from_ours.ok);
-    EXPECT_TRUE(from_ours.picture.rows == picture.rows) << "our encoder" << (interlaced ? ", interlaced" : "");
+    EXPECT_EQ(FirstDifference(from_ours.picture.rows, picture.rows, 803), "") << "our encoder";
     const Decoded from_giflib = ReadGifBytes(EncodeWithGiflib(picture, interlaced));
     ASSERT_TRUE(from_giflib.ok);
-    EXPECT_TRUE(from_giflib.picture.rows == picture.rows) << "giflib" << (interlaced ? ", interlaced" : "");
+    EXPECT_EQ(FirstDifference(from_giflib.picture.rows, picture.rows, 803), "") << "giflib";
   }
 }
 

@@ -2,9 +2,12 @@
 // the decoder must make of those bytes (and of hand-built streams no encoder of ours writes).
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/codec/test_helpers.h"
+#include "tests/support/case_names.h"
 #include "tests/support/gif_builder.h"
 
 namespace codec_tests {
@@ -64,6 +67,12 @@ const Vector kVectors[] = {
     {"1x1 interlaced: row 0 only, then decoding ends", false, 1, 1, 0x40, {42}, RootCodeImageData({42, 43, 44})},
 };
 
+// The vector's reason, rather than its bytes, in gtest's messages and in its test's name.
+void PrintTo(const Vector& v, std::ostream* out) { *out << v.reason; }
+std::string VectorName(const ::testing::TestParamInfo<Vector>& info) {
+  return testing_support::CaseName(info.param.reason);
+}
+
 std::vector<Vector> EncoderVectors() {
   std::vector<Vector> rows;
   for (const Vector& v : kVectors) {
@@ -77,28 +86,30 @@ class LzwEncoderVectors : public ::testing::TestWithParam<Vector> {};
 
 TEST_P(LzwVectors, DecoderYieldsThePicture) {
   const Vector& v = GetParam();
+  SCOPED_TRACE(v.reason);
   Bytes part = Descriptor(v.width, v.height, v.flags);
   part.insert(part.end(), v.data.begin(), v.data.end());
   const Decoded decoded = DecodeImagePart(part);
-  ASSERT_TRUE(decoded.ok) << v.reason;
+  ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.picture.width, v.width);
   EXPECT_EQ(decoded.picture.height, v.height);
-  EXPECT_EQ(Hex(decoded.picture.rows), Hex(v.rows)) << v.reason;
+  EXPECT_EQ(Hex(decoded.picture.rows), Hex(v.rows));
   // Every byte up to and including the terminator is read, and nothing after it.
-  EXPECT_EQ(decoded.consumed, part.size()) << v.reason;
+  EXPECT_EQ(decoded.consumed, part.size());
 }
 
 TEST_P(LzwEncoderVectors, EncoderWritesTheBytes) {
   const Vector& v = GetParam();
+  SCOPED_TRACE(v.reason);
   const Bytes part = EncodeImagePart(MakePicture(v.width, v.height, v.rows), v.flags);
   const Bytes want_descriptor = Descriptor(v.width, v.height, v.flags);
   ASSERT_GE(part.size(), want_descriptor.size());
   EXPECT_EQ(Hex(Bytes(part.begin(), part.begin() + 9)), Hex(want_descriptor));
-  EXPECT_EQ(Hex(Bytes(part.begin() + 9, part.end())), Hex(v.data)) << v.reason;
+  EXPECT_EQ(Hex(Bytes(part.begin() + 9, part.end())), Hex(v.data));
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, LzwVectors, ::testing::ValuesIn(kVectors));
-INSTANTIATE_TEST_SUITE_P(Vectors, LzwEncoderVectors, ::testing::ValuesIn(EncoderVectors()));
+INSTANTIATE_TEST_SUITE_P(Vectors, LzwVectors, ::testing::ValuesIn(kVectors), VectorName);
+INSTANTIATE_TEST_SUITE_P(Vectors, LzwEncoderVectors, ::testing::ValuesIn(EncoderVectors()), VectorName);
 
 }  // namespace
 }  // namespace codec_tests

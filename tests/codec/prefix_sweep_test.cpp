@@ -34,14 +34,15 @@ Bytes InWalkOrder(const Indices& picture, bool interlaced) {
 }
 
 void SweepPrefixes(const Bytes& file, const std::string& name) {
+  SCOPED_TRACE(name);
   const Decoded full = ReadGifBytes(file);
-  ASSERT_TRUE(full.ok) << name;
+  ASSERT_TRUE(full.ok);
   const std::size_t separator = FirstImageSeparator(file);
-  ASSERT_EQ(file[separator], 0x2C) << name;
+  ASSERT_EQ(file[separator], 0x2C);
   const bool interlaced = (file[separator + 9] & 0x40) != 0;
   for (std::size_t length = 0; length < file.size(); ++length) {
     const Decoded cut = ReadGifBytes(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
-    ASSERT_EQ(cut.ok, length > separator) << name << " cut at " << length;
+    ASSERT_EQ(cut.ok, length > separator) << "cut at " << length;
     if (!cut.ok || cut.picture.rows.size() != full.picture.rows.size()) continue;
     // The bytes missing from the last sub-block read as 0, so the one code the cut runs
     // through can come out as another string; after it come only 0 codes. So every pixel is
@@ -56,7 +57,7 @@ void SweepPrefixes(const Bytes& file, const std::string& name) {
       }
     }
     if (first_wrong < cut_walk.size()) {
-      EXPECT_LT(last_wrong - first_wrong, 4096u) << name << " cut at " << length;
+      EXPECT_LT(last_wrong - first_wrong, 4096u) << "cut at " << length;
     }
   }
 }

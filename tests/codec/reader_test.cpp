@@ -8,6 +8,7 @@
 #include "platform/streams/byte_stream.h"
 #include "tests/codec/test_helpers.h"
 #include "tests/support/corpus.h"
+#include "tests/support/first_difference.h"
 
 namespace codec_tests {
 namespace {
@@ -53,7 +54,7 @@ TEST(Reader, SkipsEveryExtensionBeforeTheImage) {
   const Decoded without = ReadGifBytes(File("GIF89a", 0x81, 4, kImage));
   ASSERT_TRUE(with.ok);
   ASSERT_TRUE(without.ok);
-  EXPECT_EQ(with.picture.rows, without.picture.rows);
+  EXPECT_EQ(testing_support::FirstDifference(with.picture.rows, without.picture.rows), "");
   EXPECT_EQ(std::memcmp(&with.info, &without.info, sizeof with.info), 0);
 }
 
@@ -76,7 +77,7 @@ TEST(Reader, GlobalTableFillsOnlyItsEntries) {
   // Without a global table nothing is read as colours: the palette stays all black.
   const Decoded bare = ReadGifBytes(File("GIF87a", 0x07, 0, kImage));
   ASSERT_TRUE(bare.ok);
-  EXPECT_EQ(testing_support::PaletteRgb(bare.info), Bytes(768, 0));
+  EXPECT_EQ(testing_support::FirstDifference(testing_support::PaletteRgb(bare.info), Bytes(768, 0)), "");
 }
 
 TEST(Reader, RefusesFilesWithoutAnImageAndSaysWhy) {
@@ -101,9 +102,10 @@ TEST(Reader, RefusesFilesWithoutAnImageAndSaysWhy) {
        Failure::kCodeSizeTooLarge},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const Decoded decoded = ReadGifBytes(c.file);
-    EXPECT_FALSE(decoded.ok) << c.reason;
-    EXPECT_EQ(decoded.result.failure, c.failure) << c.reason;
+    EXPECT_FALSE(decoded.ok);
+    EXPECT_EQ(decoded.result.failure, c.failure);
   }
 }
 

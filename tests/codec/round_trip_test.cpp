@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tests/codec/test_helpers.h"
+#include "tests/support/first_difference.h"
 
 namespace codec_tests {
 namespace {
@@ -44,7 +45,8 @@ TEST(RoundTrip, EveryShapeDecodesToTheEncodedIndices) {
                                           << (interlaced ? " interlaced" : ""));
         ASSERT_EQ(decoded.picture.width, width);
         ASSERT_EQ(decoded.picture.height, height);
-        EXPECT_TRUE(decoded.picture.rows == picture.rows);
+        EXPECT_EQ(testing_support::FirstDifference(decoded.picture.rows, picture.rows, static_cast<std::size_t>(width)),
+                  "");
         // The bytes of each row past the width stay 0.
         const std::size_t stride = static_cast<std::size_t>(gif::RowStride(width, 8));
         for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
@@ -61,7 +63,7 @@ TEST(RoundTrip, WholeFilesThroughTheReaderKeepThePalette) {
   const Indices picture = MakeContent(37, 23, Content::kNoise, 99);
   const Decoded decoded = ReadGifBytes(testing_support::EncodeToGifFile(picture));
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(decoded.picture.rows, picture.rows);
+  EXPECT_EQ(testing_support::FirstDifference(decoded.picture.rows, picture.rows, 37), "");
   gif::BitmapInfo want;
   Bytes unused;
   testing_support::ToImageBuffer(picture, want, unused);

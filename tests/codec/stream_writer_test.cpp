@@ -6,6 +6,7 @@
 #include "codec/gif_stream_writer.h"
 #include "platform/streams/byte_stream.h"
 #include "tests/codec/test_helpers.h"
+#include "tests/support/first_difference.h"
 
 namespace codec_tests {
 namespace {
@@ -82,7 +83,9 @@ TEST(StreamWriter, WritesTheFramingAroundOneImage) {
   // Our reader gets the picture and the palette back (rgbReserved is not in a GIF).
   const Decoded decoded = ReadGifBytes(file);
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(decoded.picture.rows, picture.rows);
+  EXPECT_EQ(testing_support::FirstDifference(decoded.picture.rows, picture.rows,
+                                             static_cast<std::size_t>(picture.width)),
+            "");
   for (int i = 0; i < 256; ++i) {
     const gif::RgbQuad& got = decoded.info.bmiColors[i];
     const gif::RgbQuad& want = buffer.info.bmiColors[i];
@@ -98,7 +101,9 @@ TEST(StreamWriter, AnInterlacedImageIsMarkedAndReadsBack) {
   EXPECT_EQ(sink.bytes()[790], 0x40) << "interlaced, still no local table";
   const Decoded decoded = ReadGifBytes(sink.bytes());
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(decoded.picture.rows, picture.rows);
+  EXPECT_EQ(testing_support::FirstDifference(decoded.picture.rows, picture.rows,
+                                             static_cast<std::size_t>(picture.width)),
+            "");
 }
 
 TEST(StreamWriter, RefusesWhatTheEncoderRefusesAndWritesNothing) {
@@ -115,11 +120,12 @@ TEST(StreamWriter, RefusesWhatTheEncoderRefusesAndWritesNothing) {
       {"one pixel byte short", [](gif::BitmapInfo&, Bytes& pixels) { pixels.pop_back(); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     Buffer buffer(Pattern(3, 3));
     c.spoil(buffer.info, buffer.pixels);
     platform::MemorySink sink;
-    EXPECT_FALSE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink)) << c.reason;
-    EXPECT_TRUE(sink.bytes().empty()) << c.reason;
+    EXPECT_FALSE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink));
+    EXPECT_TRUE(sink.bytes().empty());
   }
 }
 
@@ -155,10 +161,11 @@ TEST(StreamWriter, AFailedWriteEndsTheCallAtOnce) {
   // the code size, the sub-blocks, the terminator and the trailer.
   for (const std::size_t allowed : {std::size_t{0}, std::size_t{7}, std::size_t{100}, std::size_t{781},
                                     std::size_t{785}, std::size_t{791}, std::size_t{2000}, size - 2, size - 1}) {
+    SCOPED_TRACE(::testing::Message() << "a sink that fails after " << allowed << " bytes");
     FailingSink sink(allowed);
-    EXPECT_FALSE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink)) << allowed;
-    EXPECT_TRUE(sink.failed()) << allowed;
-    EXPECT_EQ(sink.writes_after_failure(), 1) << allowed << ": no write after the failed one";
+    EXPECT_FALSE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink));
+    EXPECT_TRUE(sink.failed());
+    EXPECT_EQ(sink.writes_after_failure(), 1) << "no write after the failed one";
   }
 }
 

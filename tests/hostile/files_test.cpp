@@ -102,6 +102,7 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
       {"an image the decoder refuses: 65535 x 65535", file("huge.gif", DeclaredSizeTinyStream(65535, 65535)), false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     for (int round = 0; round < 2; ++round) {  // a second read must find everything as the first left it
       // In a child, so that a read that would hang fails this row instead of the whole run.
       const ChildResult child = RunInChild([&] {
@@ -110,20 +111,20 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
         if (OpenDescriptors() != before) return 3;
         return read.ok ? 1 : 0;
       }, 30);
-      ASSERT_TRUE(child.finished) << c.reason << ": no answer within 30 s";
-      EXPECT_NE(child.exit_code, 3) << c.reason << ": a descriptor was left open";
-      EXPECT_EQ(child.exit_code, c.ok ? 1 : 0) << c.reason << ": got " << child.exit_code << ", want " << c.ok;
-      EXPECT_FALSE(LockedByAnyone(c.path)) << c.reason;
+      ASSERT_TRUE(child.finished) << "no answer within 30 s";
+      EXPECT_NE(child.exit_code, 3) << "a descriptor was left open";
+      EXPECT_EQ(child.exit_code, c.ok ? 1 : 0) << "got " << child.exit_code << ", want " << c.ok;
+      EXPECT_FALSE(LockedByAnyone(c.path));
     }
     // The same in this process, to be sure the count is taken where the test runs.
     const int before = OpenDescriptors();
     const Read read = ReadPath(c.path);
-    EXPECT_EQ(read.ok, c.ok) << c.reason;
+    EXPECT_EQ(read.ok, c.ok);
     if (c.ok) {
-      EXPECT_EQ(read.width, 2) << c.reason;
-      EXPECT_EQ(read.first_pixel, 5) << c.reason;
+      EXPECT_EQ(read.width, 2);
+      EXPECT_EQ(read.first_pixel, 5);
     }
-    EXPECT_EQ(OpenDescriptors(), before) << c.reason;
+    EXPECT_EQ(OpenDescriptors(), before);
   }
   EXPECT_FALSE(testing_support::FileExists(folder.File("missing.gif"))) << "the reader created a file";
   EXPECT_FALSE(testing_support::FileExists(folder.File("nothing.gif"))) << "the reader created a link's target";
@@ -267,6 +268,7 @@ TEST(HostileLocks, AReaderWaitsWhileOutputFileReplacesTheFile) {
       {"abandoned: the reader sees the old file", false, 4},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     testing_support::WriteFileBytes(path, TinyGif(4));
     // The reader is started first: a child forked later would share the writer's locked
     // descriptors and so hold its lock too. Its first pixel is its exit code.
@@ -278,20 +280,20 @@ TEST(HostileLocks, AReaderWaitsWhileOutputFileReplacesTheFile) {
       return read.ok ? read.first_pixel : 255;
     });
     platform::OutputFile output;
-    ASSERT_TRUE(output.Create(path)) << c.reason;
-    ASSERT_TRUE(output.Write(replacement)) << c.reason;
+    ASSERT_TRUE(output.Create(path));
+    ASSERT_TRUE(output.Write(replacement));
     reader.Send('g');  // the reader starts while the write is under way
     char byte;
-    ASSERT_TRUE(reader.Receive(byte)) << c.reason;
+    ASSERT_TRUE(reader.Receive(byte));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it reach the lock
     if (c.commit) {
-      ASSERT_TRUE(output.Commit()) << c.reason;
+      ASSERT_TRUE(output.Commit());
     } else {
       output.Abandon();
     }
     const ChildResult result = reader.Wait();
-    ASSERT_TRUE(result.finished) << c.reason;
-    EXPECT_EQ(result.exit_code, c.want_pixel) << c.reason;
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exit_code, c.want_pixel);
   }
 }
 
@@ -345,20 +347,21 @@ TEST(HostileFiles, AFileThatChangesUnderTheReaderStillGetsAnAnswer) {
       {"removed while open: the open file reads on", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     testing_support::WriteFileBytes(path, original);
     platform::InputFile file;
-    ASSERT_TRUE(file.Open(path)) << c.reason;
+    ASSERT_TRUE(file.Open(path));
     // After the first read, which has filled the reader's buffer from the file as it was.
     HookedSource source(file, 1, c.change);
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
     gif::PixelArray pixels;
     // The descriptor lies in the first buffer, so the picture keeps its size; the data
     // decodes as far as it goes.
-    EXPECT_TRUE(gif::ReadGifStream(source, gif::AsBytes(info), pixels)) << c.reason;
-    EXPECT_EQ(info.bmiHeader.biWidth, 600) << c.reason;
-    EXPECT_EQ(info.bmiHeader.biHeight, 400) << c.reason;
+    EXPECT_TRUE(gif::ReadGifStream(source, gif::AsBytes(info), pixels));
+    EXPECT_EQ(info.bmiHeader.biWidth, 600);
+    EXPECT_EQ(info.bmiHeader.biHeight, 400);
     // A read that stops at its first missing size byte, not one that follows the file.
-    EXPECT_LE(source.read(), original.size() + 4096) << c.reason;
+    EXPECT_LE(source.read(), original.size() + 4096);
   }
 }
 

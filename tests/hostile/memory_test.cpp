@@ -91,12 +91,13 @@ TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) 
   testing_support::TemporaryFolder folder;
   const std::string path = folder.File("hostile.gif");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     testing_support::WriteFileBytes(path, c.make());  // the bytes are freed before the read
     const Measured m = MeasureRead(path);
-    EXPECT_EQ(m.ok, c.ok) << c.reason;
-    EXPECT_EQ(m.pixel_bytes, c.pixel_bytes) << c.reason;
+    EXPECT_EQ(m.ok, c.ok);
+    EXPECT_EQ(m.pixel_bytes, c.pixel_bytes);
     EXPECT_LE(m.peak, c.pixel_bytes + kWorkingSet)
-        << c.reason << ": got " << m.peak << " bytes at the peak, want at most " << c.pixel_bytes
+        << "got " << m.peak << " bytes at the peak, want at most " << c.pixel_bytes
         << " of pixels + " << kWorkingSet;
   }
 }

@@ -58,16 +58,17 @@ TEST(BackingImage, TakingAPictureOverGivesWhatComposingACopyGives) {
   };
   unsigned seed = 1;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     QImage picture = Picture(c.width, c.height, c.format, c.translucent, seed++);
     const QImage expected = AssignedCopy(picture.copy());  // a copy, so that nothing else holds picture
     const uchar* const pixels = picture.constBits();
     BackingImage backing(kBackground);
     backing.Resize(picture.size());
-    ASSERT_TRUE(backing.Assign(std::move(picture))) << c.reason;
+    ASSERT_TRUE(backing.Assign(std::move(picture)));
     const QImage& got = backing.image();
-    EXPECT_EQ(got.format(), QImage::Format_RGB32) << c.reason;
-    EXPECT_TRUE(got == expected) << c.reason;
-    EXPECT_EQ(got.constBits(), pixels) << c.reason << ": composed in the picture's own memory";
+    EXPECT_EQ(got.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(got == expected);
+    EXPECT_EQ(got.constBits(), pixels) << "composed in the picture's own memory";
   }
 }
 
@@ -86,19 +87,20 @@ TEST(BackingImage, APictureSomeoneElseHoldsIsNotChanged) {
 // copies them first, and the picture stays as it was.
 TEST(BackingImage, AnOpaquePictureIsShownFromItsOwnPixels) {
   for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(format);
     const QImage picture = Picture(40, 30, format, [](int) { return false; }, 8);
     const QImage before = picture.copy();
     BackingImage backing(kBackground);
     backing.Resize(picture.size());
     ASSERT_TRUE(backing.Assign(picture));
-    EXPECT_EQ(backing.image().constBits(), picture.constBits()) << format;
-    EXPECT_TRUE(backing.image() == AssignedCopy(before)) << format;
+    EXPECT_EQ(backing.image().constBits(), picture.constBits());
+    EXPECT_TRUE(backing.image() == AssignedCopy(before));
 
     QImage red(3, 3, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     ASSERT_TRUE(backing.Draw(red, QPoint(5, 5)));
-    EXPECT_EQ(backing.image().pixel(6, 6), qRgb(255, 0, 0)) << format;
-    EXPECT_TRUE(picture == before) << format;
+    EXPECT_EQ(backing.image().pixel(6, 6), qRgb(255, 0, 0));
+    EXPECT_TRUE(picture == before);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/first_difference.h"
 #include "tests/support/sample_photos.h"
 
 namespace platform_tests {
@@ -54,7 +55,7 @@ TEST(GifWriter, WritesTheStreamOfTheRenderedPicture) {
   TemporaryFolder folder;
   const std::string path = folder.File("out.gif");
   ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), path));
-  EXPECT_EQ(ReadFileBytes(path), expected.bytes());
+  EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(path), expected.bytes()), "");
 
   // And the peer reads back the same picture.
   const GiflibImage decoded = DecodeFileWithGiflib(path);
@@ -275,7 +276,9 @@ TEST(GifWriter, ALoadedGifIsSavedFromItsOwnRowsAndGetsThemBack) {
       if (c.no_room_for_a_copy) testing_support::SetHeapLimit(testing_support::HeapLive() + rows - 1);
       ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("lent.gif")));
     }
-    EXPECT_EQ(ReadFileBytes(folder.File("lent.gif")), ReadFileBytes(folder.File("rendered.gif")));
+    EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(folder.File("lent.gif")),
+                                               ReadFileBytes(folder.File("rendered.gif"))),
+              "");
     EXPECT_EQ(loaded, before) << "the rows are top-down again";
     gif::GifWriteError error;
     EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("missing/out.gif"), &error));
@@ -306,7 +309,8 @@ TEST(GifWriter, ReplacesALargerFileWholeAndKeepsItsPermissions) {
 
   TemporaryFolder fresh;
   ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), fresh.File("picture.gif")));
-  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(fresh.File("picture.gif"))) << "nothing of the old file remains";
+  EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(path), ReadFileBytes(fresh.File("picture.gif"))), "")
+      << "nothing of the old file remains";
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);

@@ -16,6 +16,7 @@
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/first_difference.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/sha256.h"
 
@@ -372,8 +373,9 @@ TEST(LoadGifPicture, AFailedReadChangesNothing) {
   view.data.SetPicture(platform::BitmapPicture(ColourfulImage(9, 9, DistinctColours(3))));
   const BoxState before = StateOf(view.data);
   for (const char* name : {"missing.gif", "not.gif", "no-image.gif"}) {
-    EXPECT_FALSE(gif::LoadGifPicture(folder.File(name), view.data)) << name;
-    EXPECT_TRUE(StateOf(view.data) == before) << name;
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(gif::LoadGifPicture(folder.File(name), view.data));
+    EXPECT_TRUE(StateOf(view.data) == before);
   }
 }
 
@@ -392,8 +394,9 @@ TEST(LoadGifPicture, LoadThenSaveGivesTheSameFile) {
     ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(pictures[i]), folder.File("first.gif")));
     ASSERT_TRUE(gif::LoadGifPicture(folder.File("first.gif"), view.data));
     ASSERT_TRUE(gif::WriteGifFile(view.data.Image(), folder.File("again.gif")));
-    EXPECT_EQ(testing_support::ReadFileBytes(folder.File("again.gif")),
-              testing_support::ReadFileBytes(folder.File("first.gif")));
+    EXPECT_EQ(testing_support::FirstDifference(testing_support::ReadFileBytes(folder.File("again.gif")),
+                                               testing_support::ReadFileBytes(folder.File("first.gif"))),
+              "");
   }
 }
 
