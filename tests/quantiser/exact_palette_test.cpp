@@ -36,20 +36,21 @@ TEST(ExactPalette, KeepsEveryColourInOrderOfFirstAppearance) {
       {"256 colours, each once", RandomColours(16, 16, 256, 3)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const quantiser::QuantisedImage result = Quantise(c.picture);
-    ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;
-    EXPECT_EQ(result.palette, ColoursInOrder(c.picture)) << c.reason;
+    ASSERT_EQ(ShapeProblem(c.picture, result), "");
+    EXPECT_EQ(result.palette, ColoursInOrder(c.picture));
     int wrong = 0;
     for (int y = 0; y < c.picture.height; ++y) {
       for (int x = 0; x < c.picture.width; ++x) {
         const std::uint32_t got = result.palette[result.indices[y * c.picture.width + x]];
         if (got != (c.picture.At(x, y) | 0xFF000000u) && wrong++ == 0) {
-          ADD_FAILURE() << c.reason << ": pixel (" << x << ", " << y << ") got " << std::hex << got << ", want "
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") got " << std::hex << got << ", want "
                         << (c.picture.At(x, y) | 0xFF000000u);
         }
       }
     }
-    EXPECT_EQ(wrong, 0) << c.reason;
+    EXPECT_EQ(wrong, 0);
   }
 }
 

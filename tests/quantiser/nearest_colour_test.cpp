@@ -68,10 +68,11 @@ TEST(NearestColour, MappingMatchesAFullSearch) {
   const Picture picture = Noise(512, 512, 5);
   quantiser::WorkerPool pool(1);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     std::vector<std::uint8_t> indices(picture.pixels.size());
     quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride},
                             c.palette, {indices.data(), picture.width}, pool);
-    EXPECT_EQ(Mismatches(picture, c.palette, indices, c.reason), 0) << c.reason;
+    EXPECT_EQ(Mismatches(picture, c.palette, indices, c.reason), 0);
   }
 }
 
@@ -86,9 +87,10 @@ TEST(NearestColour, QuantisedPicturesUseTheNearestEntry) {
   };
   ASSERT_GT(ColoursInOrder(cases[1].picture).size(), quantiser::kMaxExactColours);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const quantiser::QuantisedImage result = Quantise(c.picture);
-    ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;
-    EXPECT_EQ(Mismatches(c.picture, result.palette, result.indices, c.reason), 0) << c.reason;
+    ASSERT_EQ(ShapeProblem(c.picture, result), "");
+    EXPECT_EQ(Mismatches(c.picture, result.palette, result.indices, c.reason), 0);
   }
 }
 

@@ -21,14 +21,15 @@ TEST(PhotoQuality, SamplePhotosReachTheirFloor) {
       {"chelsea.png", 40.70},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.photo);
     std::string error;
     const Picture photo = LoadSamplePhoto(c.photo, error);
-    ASSERT_EQ(error, "") << c.photo;
+    ASSERT_EQ(error, "");
     const quantiser::QuantisedImage result = Quantise(photo);
-    ASSERT_EQ(ShapeProblem(photo, result), "") << c.photo;
-    EXPECT_EQ(result.palette.size(), 256u) << c.photo;
+    ASSERT_EQ(ShapeProblem(photo, result), "");
+    EXPECT_EQ(result.palette.size(), 256u);
     const double psnr = Psnr(photo, result);
-    EXPECT_GE(psnr, c.floor_db) << c.photo << ": got " << psnr << " dB, want at least " << c.floor_db;
+    EXPECT_GE(psnr, c.floor_db) << "got " << psnr << " dB, want at least " << c.floor_db;
   }
 }
 

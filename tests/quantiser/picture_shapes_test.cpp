@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/quantiser/quantiser_test_helpers.h"
+#include "tests/support/first_difference.h"
 
 namespace quantiser_tests {
 namespace {
@@ -42,18 +43,20 @@ TEST(PictureShapes, OddSizesGiveAWholeResult) {
       {"a column of noise", Noise(1, 5000, 1), 20},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const quantiser::QuantisedImage result = Quantise(c.picture);
-    ASSERT_EQ(ShapeProblem(c.picture, result), "") << c.reason;
-    EXPECT_GE(Psnr(c.picture, result), c.min_psnr) << c.reason;
+    ASSERT_EQ(ShapeProblem(c.picture, result), "");
+    EXPECT_GE(Psnr(c.picture, result), c.min_psnr);
   }
 }
 
 TEST(PictureShapes, AnEmptyPictureGetsOneEntryAndNoIndices) {
   for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 5}, std::pair{5, 0}}) {
+    SCOPED_TRACE(::testing::Message() << width << "x" << height);
     const std::uint32_t pixel = 0xFF000000u;
     const quantiser::QuantisedImage result = quantiser::QuantiseColours(&pixel, width, height, width);
-    EXPECT_EQ(result.palette.size(), 1u) << width << "x" << height;
-    EXPECT_TRUE(result.indices.empty()) << width << "x" << height;
+    EXPECT_EQ(result.palette.size(), 1u);
+    EXPECT_TRUE(result.indices.empty());
   }
 }
 
@@ -73,10 +76,12 @@ TEST(PictureShapes, RowsWiderThanThePictureGiveTheSameResult) {
       {"width 1", Ramp(1, 600), 16},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const quantiser::QuantisedImage compact = Quantise(c.picture);
     const quantiser::QuantisedImage wide = Quantise(WithStride(c.picture, c.stride));
-    EXPECT_EQ(wide.palette, compact.palette) << c.reason;
-    EXPECT_EQ(wide.indices, compact.indices) << c.reason;
+    EXPECT_EQ(wide.palette, compact.palette);
+    const auto width = static_cast<std::size_t>(c.picture.width);
+    EXPECT_EQ(testing_support::FirstDifference(wide.indices, compact.indices, width), "");
   }
 }
 

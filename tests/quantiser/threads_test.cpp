@@ -6,6 +6,7 @@
 
 #include "quantiser/steps.h"
 #include "tests/quantiser/quantiser_test_helpers.h"
+#include "tests/support/first_difference.h"
 
 namespace quantiser_tests {
 namespace {
@@ -45,12 +46,15 @@ TEST(Threads, EveryThreadCountGivesWhatOneThreadGives) {
   };
   ASSERT_EQ(missing, "");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const quantiser::QuantisedImage one = Quantise(c.picture, 1);
-    ASSERT_EQ(ShapeProblem(c.picture, one), "") << c.reason;
+    ASSERT_EQ(ShapeProblem(c.picture, one), "");
     for (const int threads : kThreadCounts) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads");
       const quantiser::QuantisedImage many = Quantise(c.picture, threads);
-      EXPECT_EQ(many.palette, one.palette) << c.reason << ", " << threads << " threads";
-      EXPECT_TRUE(many.indices == one.indices) << c.reason << ", " << threads << " threads";
+      EXPECT_EQ(many.palette, one.palette);
+      const auto width = static_cast<std::size_t>(c.picture.width);
+      EXPECT_EQ(testing_support::FirstDifference(many.indices, one.indices, width), "");
     }
   }
 }
@@ -95,6 +99,7 @@ TEST(Threads, GatheringCountsEveryPixelOnceInTheSameOrder) {
     return a.weight == b.weight && a.red == b.red && a.green == b.green && a.blue == b.blue && a.key == b.key;
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     const quantiser::Pixels pixels{c.picture.pixels.data(), c.picture.width, c.picture.height, c.picture.stride};
     std::uint64_t count = 0, red = 0;
     for (int y = 0; y < c.picture.height; ++y) {
@@ -104,21 +109,21 @@ TEST(Threads, GatheringCountsEveryPixelOnceInTheSameOrder) {
     const std::vector<quantiser::WeightedColour> expected = quantiser::CollectColours(pixels, one_thread);
     double weight = 0, red_sum = 0;
     for (const quantiser::WeightedColour& colour : expected) weight += colour.weight, red_sum += colour.red;
-    EXPECT_EQ(weight, static_cast<double>(count)) << c.reason;
-    EXPECT_EQ(red_sum, static_cast<double>(red)) << c.reason;
+    EXPECT_EQ(weight, static_cast<double>(count));
+    EXPECT_EQ(red_sum, static_cast<double>(red));
     if (c.exact) {
-      EXPECT_EQ(expected.size(), c.colours) << c.reason;
+      EXPECT_EQ(expected.size(), c.colours);
     } else {
-      EXPECT_LE(expected.size(), std::size_t{1} << 18) << c.reason << ": grid cells";
+      EXPECT_LE(expected.size(), std::size_t{1} << 18) << "grid cells";
       if (c.colours != 0) {
-        EXPECT_LT(expected.size(), c.colours) << c.reason << ": cells hold several colours";
+        EXPECT_LT(expected.size(), c.colours) << "cells hold several colours";
       }
     }
     for (const int threads : {3, 4}) {
       quantiser::WorkerPool pool(threads);
       const std::vector<quantiser::WeightedColour> colours = quantiser::CollectColours(pixels, pool);
       EXPECT_TRUE(std::equal(colours.begin(), colours.end(), expected.begin(), expected.end(), same))
-          << c.reason << ", " << threads << " threads";
+          << threads << " threads";
     }
   }
 }
