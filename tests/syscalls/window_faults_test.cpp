@@ -150,6 +150,7 @@ QString FirstLine(const QString& text) { return text.section(u'\n', 0, 0); }
 class WindowSweep {
  public:
   WindowSweep(Command command, bool named) : command_(command), named_(named) {
+    shown_ = fixture_.Show();
     // Before each load or open the view shows this, so that a failure can be seen to keep it.
     earlier_ = scratch_.File("earlier.bmp");
     ui_test::PatternImage(40, 30).save(QString::fromStdString(earlier_), "BMP");
@@ -198,6 +199,7 @@ class WindowSweep {
   }
 
   bool Check() {
+    if (!shown_) return false;  // the fixture has said so
     const Outcome normal = Run("");
     if (normal.calls.empty()) return Fail("the shim saw no call: " + Describe(normal.boxes));
     if (!Succeeded(normal)) return Fail("the normal run failed: " + Describe(normal.boxes));
@@ -342,6 +344,7 @@ class WindowSweep {
   TemporaryFolder scratch_;
   std::string earlier_, noise_png_;
   ui_test::WindowFixture fixture_;
+  bool shown_ = false;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ class AccessibleNamesTest final : public QObject {
  private slots:
   void partsAreNamed() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QAccessibleInterface* view = Interface(fixture.picClip());
     QCOMPARE(view->role(), QAccessible::Graphic);
     QCOMPARE(view->text(QAccessible::Name), QString("没有图片"));
@@ -39,7 +40,8 @@ class AccessibleNamesTest final : public QObject {
 
   void theViewIsNamedByThePictureItShows() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(640, 480);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(640, 480));
     QCOMPARE(Interface(fixture.picClip())->text(QAccessible::Name), QString("图片 640 × 480"));
 
     // A GIF that cannot be read leaves the picture, and its name, as they were.
@@ -51,7 +53,7 @@ class AccessibleNamesTest final : public QObject {
     ModalScript script;
     script.Then(ui_test::Acknowledge(&box));
     fixture.window().ShowFile(QFile::encodeName(damaged).toStdString(), ui::FrmMain::FileArrival::kDrop);
-    ui_test::ExpectScriptDone(script);
+    QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(box.text, QString("加载失败！"));
     QCOMPARE(Interface(fixture.picClip())->text(QAccessible::Name), QString("图片 640 × 480"));
 
@@ -64,6 +66,7 @@ class AccessibleNamesTest final : public QObject {
   // The icon of each kind of box, which Qt leaves unnamed, and the row of its buttons.
   void boxesNameTheirIcons() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QString icon, buttons;
     ModalScript script;
     script.Then([&](QWidget* modal) {
@@ -74,7 +77,7 @@ class AccessibleNamesTest final : public QObject {
     });
     fixture.window().ShowFile(QFile::encodeName(fixture.Path("missing.gif")).toStdString(),
                               ui::FrmMain::FileArrival::kCommandLine);
-    ui_test::ExpectScriptDone(script);
+    QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(icon, QString("错误"));
     QCOMPARE(buttons, QString("按钮"));
   }

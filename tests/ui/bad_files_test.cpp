@@ -13,6 +13,7 @@
 
 #include "tests/support/corpus.h"
 #include "tests/support/tmpfs.h"
+#include "tests/ui/helper_failure.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -20,7 +21,7 @@
 using ui_test::Acknowledge;
 using ui_test::Answer;
 using ui_test::ChooseFile;
-using ui_test::ExpectScriptDone;
+using ui_test::WentAsScripted;
 using ui_test::ForceChoice;
 using ui_test::Message;
 using ui_test::ModalScript;
@@ -41,10 +42,10 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-void Write(const QString& path, const QByteArray& bytes) {
+[[nodiscard]] bool Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
+  if (!file.open(QIODevice::WriteOnly)) return ui_test::Fail("cannot write " + path + ": " + file.errorString());
+  return file.write(bytes) == bytes.size() || ui_test::Fail("cannot write all of " + path + ": " + file.errorString());
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ class BadFilesTest final : public QObject {
     const std::vector<testing_support::ExpectedRow> rows = testing_support::ReadExpected();
     QVERIFY(rows.size() > 100);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QStringList wrong;
     for (const testing_support::ExpectedRow& row : rows) {
       const std::string path = testing_support::CorpusFile(row.path);
@@ -84,7 +86,7 @@ class BadFilesTest final : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 
     // Still a working window: a picture opens and scrolls.
-    fixture.OpenPictureOfSize(500, 400);
+    QVERIFY(fixture.OpenPictureOfSize(500, 400));
     QVERIFY(fixture.window().isVisible());
     QCOMPARE(fixture.hSol().maximum(), 204);
     fixture.hSol().setValue(204);
@@ -111,9 +113,10 @@ class BadFilesTest final : public QObject {
   void damagedPicturesThroughOpen() {
     QFETCH(QByteArray, contents);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(30, 20);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(30, 20));
     const QString path = fixture.Path("damaged.img");
-    Write(path, contents);
+    QVERIFY(Write(path, contents));
     QImageReader reference(path);
     QVERIFY2(reference.read().isNull(), "Qt reads this file: not a damaged picture for it");
 
@@ -121,7 +124,7 @@ class BadFilesTest final : public QObject {
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&message));
     fixture.window().findChild<QAction*>("mnuOpen")->trigger();
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.text, reference.errorString());
     QCOMPARE(message.title, QString::number(reference.error()));
@@ -139,8 +142,9 @@ class BadFilesTest final : public QObject {
   void failedSavesKeepTheOldFile() {
     QFETCH(QString, target);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     // Many colours, little repetition: the GIF is far larger than the tiny disk.
-    fixture.OpenPictureOfSize(700, 500);
+    QVERIFY(fixture.OpenPictureOfSize(700, 500));
     const QString folder = fixture.Path("disk");
     QVERIFY(QDir().mkpath(folder));
     // A full disk needs a mount. A folder made read-only needs one too where we are root,
@@ -156,7 +160,7 @@ class BadFilesTest final : public QObject {
     }
     const QString path = folder + "/old.gif";
     const QByteArray old = QByteArray("GIF89a") + QByteArray(20000, '\x11');
-    Write(path, old);
+    QVERIFY(Write(path, old));
     if (target == "folder") {
       QVERIFY(QFile::remove(path));
       QVERIFY(QDir().mkpath(path + "/inside"));
@@ -180,7 +184,7 @@ class BadFilesTest final : public QObject {
     }
     script.Then(Acknowledge(&message));
     fixture.window().findChild<QAction*>("mnuSave")->trigger();
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(message.text, QString("保存失败！"));
     QCOMPARE(message.icon, QMessageBox::Critical);
     QVERIFY(message.defaultPointer);

@@ -16,6 +16,7 @@
 
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
+#include "tests/ui/helper_failure.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -26,7 +27,7 @@ using ui_test::Answer;
 using ui_test::Cancel;
 using ui_test::ChooseFile;
 using ui_test::Message;
-using ui_test::ExpectScriptDone;
+using ui_test::WentAsScripted;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
 using ui_test::WriteGif;
@@ -40,10 +41,11 @@ QByteArray Contents(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-void Trigger(ui::FrmMain& window, const char* item) {
+[[nodiscard]] bool Trigger(ui::FrmMain& window, const char* item) {
   QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
-  QVERIFY2(action != nullptr, item);
+  if (action == nullptr) return ui_test::Fail(QString("the window has no action %1").arg(item));
   action->trigger();
+  return true;
 }
 
 const QRegularExpression kTiming(QStringLiteral("^\\d{1,3}(,\\d{3})*\\.\\d{4}$"));
@@ -56,6 +58,7 @@ class CommandsTest final : public QObject {
  private slots:
   void menus() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QStringList seen;
     for (QAction* menu : fixture.window().menuBar()->actions()) {
       seen << menu->text();
@@ -78,13 +81,14 @@ class CommandsTest final : public QObject {
   void cancellingChangesNothingAndShowsNothing() {
     QFETCH(QString, item);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(500, 400);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(500, 400));
     fixture.hSol().setValue(30);
     const QImage before = fixture.picData().Backing().image();
     ModalScript script;
     script.Then(Cancel());
-    Trigger(fixture.window(), qPrintable(item));
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), qPrintable(item)));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(fixture.picData().geometry(), QRect(-30, 0, 500, 400));
     QCOMPARE(fixture.picData().Backing().image(), before);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -101,7 +105,8 @@ class CommandsTest final : public QObject {
   void openFailureShowsTheLoadersError() {
     QFETCH(QByteArray, contents);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(50, 40);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(50, 40));
     const QString path = fixture.Path("bad.bmp");
     if (!contents.isEmpty()) {
       QFile file(path);
@@ -114,8 +119,8 @@ class CommandsTest final : public QObject {
     Message message;
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&message));
-    Trigger(fixture.window(), "mnuOpen");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(message.text, reference.errorString());
     QCOMPARE(message.title, QString::number(reference.error()));
     QCOMPARE(message.icon, QMessageBox::Critical);
@@ -125,15 +130,16 @@ class CommandsTest final : public QObject {
 
   void openShowsThePictureAtTheOrigin() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(900, 700);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(900, 700));
     fixture.hSol().setValue(10);
     fixture.vSol().setValue(20);
     const QString path = fixture.Path("next.bmp");
     QVERIFY(ui_test::PatternImage(320, 200).save(path, "BMP"));
     ModalScript script;
     script.Then(ChooseFile(path));
-    Trigger(fixture.window(), "mnuOpen");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(fixture.picData().size(), QSize(320, 200));
     // Open puts the picture at the origin and leaves the bars be: HSol's 10 still fits its
     // new range, so the picture stays at the left edge until the bar moves; VSol's 20 does
@@ -156,7 +162,8 @@ class CommandsTest final : public QObject {
     QFETCH(bool, valid);
     QFETCH(QString, name);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(800, 600);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(800, 600));
     fixture.hSol().setValue(40);
     WriteGif(fixture.Path("small.gif"), 320, 220);
 
@@ -169,8 +176,8 @@ class CommandsTest final : public QObject {
       maximumDuringMessage = fixture.hSol().maximum();
       Acknowledge(&message)(modal);
     });
-    Trigger(fixture.window(), "mnuLoad");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuLoad"));
+    QVERIFY(WentAsScripted(script));
 
     QVERIFY(message.defaultPointer);
     QCOMPARE(message.title, QString("Lumikett"));
@@ -209,7 +216,8 @@ class CommandsTest final : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, existing);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(64, 48);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(64, 48));
     const QString path = fixture.Path(name);
     if (existing) {
       QFile file(path);
@@ -221,8 +229,8 @@ class CommandsTest final : public QObject {
     script.Then(ChooseFile(path));
     if (existing) script.Then(Answer(QMessageBox::Yes));
     script.Then(Acknowledge(&message));
-    Trigger(fixture.window(), "mnuSave");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(WentAsScripted(script));
 
     const QStringList lines = message.text.split('\n');
     QCOMPARE(lines.value(0), QString("保存成功！"));
@@ -248,7 +256,8 @@ class CommandsTest final : public QObject {
   void saveOverAnExistingFileAsksFirst() {
     QFETCH(bool, replace);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(64, 48);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(64, 48));
     const QString path = fixture.Path("cat.gif");
     WriteGif(path, 30, 20);
     const QByteArray old = Contents(path);
@@ -262,8 +271,8 @@ class CommandsTest final : public QObject {
     } else {
       script.Then(Cancel());  // the dialog, shown again
     }
-    Trigger(fixture.window(), "mnuSave");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(WentAsScripted(script));
     // Qt's own question as its Chinese translation words it ("… 已存在。…替换它吗？").
     const QString qtQuestion = QCoreApplication::translate(
         "QFileDialog", "%1 already exists.\nDo you want to replace it?");
@@ -281,11 +290,12 @@ class CommandsTest final : public QObject {
 
   void saveWithNothingShownFails() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     Message message;
     ModalScript script;
     script.Then(ChooseFile(fixture.Path("empty.gif"))).Then(Acknowledge(&message));
-    Trigger(fixture.window(), "mnuSave");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(message.text, QString("保存失败！"));
     QCOMPARE(message.icon, QMessageBox::Critical);
     QVERIFY(!QFile::exists(fixture.Path("empty.gif")));
@@ -295,6 +305,7 @@ class CommandsTest final : public QObject {
   // dialog keeps its own.
   void theSharedDialogOffersTheLastName() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const QString first = fixture.Path("first.gif");
     const QString second = fixture.Path("second.gif");
     const QString bmp = fixture.Path("a.bmp");
@@ -306,14 +317,13 @@ class CommandsTest final : public QObject {
     const auto run = [&fixture](const char* item, std::initializer_list<ModalScript::Step> steps) {
       ModalScript script;
       for (const ModalScript::Step& step : steps) script.Then(step);
-      Trigger(fixture.window(), item);
-      ExpectScriptDone(script);
+      return Trigger(fixture.window(), item) && WentAsScripted(script);
     };
-    run("mnuOpen", {ChooseFile(bmp)});
-    run("mnuLoad", {ChooseFile(first), Acknowledge(&message)});
-    run("mnuSave", {ChooseFile(second, &offeredBySave), Acknowledge(&message)});
-    run("mnuLoad", {Cancel(&offeredByLoad)});
-    run("mnuOpen", {Cancel(&offeredByOpen)});
+    QVERIFY(run("mnuOpen", {ChooseFile(bmp)}));
+    QVERIFY(run("mnuLoad", {ChooseFile(first), Acknowledge(&message)}));
+    QVERIFY(run("mnuSave", {ChooseFile(second, &offeredBySave), Acknowledge(&message)}));
+    QVERIFY(run("mnuLoad", {Cancel(&offeredByLoad)}));
+    QVERIFY(run("mnuOpen", {Cancel(&offeredByOpen)}));
     QCOMPARE(offeredBySave, first);
     QCOMPARE(offeredByLoad, second);
     QCOMPARE(offeredByOpen, bmp);
@@ -332,6 +342,7 @@ class CommandsTest final : public QObject {
     QFETCH(QString, description);
     QFETCH(QStringList, listed);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     for (const char* name : {"a.bmp", "b.JPG", "c.gif", "d.png", "e.txt"}) {
       QFile file(fixture.Path(name));
       QVERIFY(file.open(QIODevice::WriteOnly));
@@ -356,8 +367,8 @@ class CommandsTest final : public QObject {
       }
       Cancel()(modal);
     });
-    Trigger(fixture.window(), qPrintable(item));
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), qPrintable(item)));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(filter, description);
     shown.sort();
     QCOMPARE(shown, listed);
@@ -379,6 +390,7 @@ class CommandsTest final : public QObject {
     QFETCH(bool, protectFolder);
     QFETCH(QString, reason);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QVERIFY(QDir(fixture.Path("")).mkdir("sub"));
     const QString folder = fixture.Path("sub");
     const QString path = folder + "/locked.gif";
@@ -390,8 +402,8 @@ class CommandsTest final : public QObject {
     Message warning;
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&warning)).Then(Cancel());
-    Trigger(fixture.window(), qPrintable(item));
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), qPrintable(item)));
+    QVERIFY(WentAsScripted(script));
     ::chmod(local.c_str(), protectFolder ? 0755 : 0644);
     QVERIFY2(warning.text.contains(reason), qPrintable(warning.text));
     QCOMPARE(warning.icon, QMessageBox::Warning);
@@ -401,13 +413,14 @@ class CommandsTest final : public QObject {
 
   void openAcceptsAReadOnlyFile() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const QString path = fixture.Path("locked.bmp");
     QVERIFY(ui_test::PatternImage(30, 30).save(path, "BMP"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     ModalScript script;
     script.Then(ChooseFile(path));
-    Trigger(fixture.window(), "mnuOpen");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(fixture.picData().size(), QSize(30, 30));
   }
 
@@ -416,16 +429,18 @@ class CommandsTest final : public QObject {
     QFile::remove(config + "/QtProject.conf");
     {
       WindowFixture fixture;
+      QVERIFY(fixture.Show());
       ModalScript script;
       script.Then(Cancel());
-      Trigger(fixture.window(), "mnuOpen");
-      ExpectScriptDone(script);
+      QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+      QVERIFY(WentAsScripted(script));
     }
     QVERIFY(!QFile::exists(config + "/QtProject.conf"));
   }
 
   void about() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QString title, text;
     bool ownedAndModal = false, hasIcon = false;
     ModalScript script;
@@ -440,8 +455,8 @@ class CommandsTest final : public QObject {
       Message ignored;
       Acknowledge(&ignored)(modal);
     });
-    Trigger(fixture.window(), "mnuAbout");
-    ExpectScriptDone(script);
+    QVERIFY(Trigger(fixture.window(), "mnuAbout"));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(title, QString("关于 Lumikett"));
     QCOMPARE(text, QString("Lumikett\n作者：Ostrevi"));
     QVERIFY(ownedAndModal);
@@ -456,14 +471,15 @@ class CommandsTest final : public QObject {
   void quitClosesWithoutAsking() {
     QFETCH(bool, byKey);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(20, 20);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(20, 20));
     ModalScript script;
     if (byKey) {
       QTest::keyClick(&fixture.window(), Qt::Key_Q, Qt::ControlModifier);
     } else {
-      Trigger(fixture.window(), "mnuQuit");
+      QVERIFY(Trigger(fixture.window(), "mnuQuit"));
     }
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     QVERIFY(!fixture.window().isVisible());
   }
 
@@ -493,6 +509,7 @@ class CommandsTest final : public QObject {
     QFETCH(QString, message);
     QFETCH(QSize, shown);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     WriteGif(fixture.Path("x.gif"), 40, 30);
     QFile::copy(fixture.Path("x.gif"), fixture.Path("x.data"));
     QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
@@ -505,7 +522,7 @@ class CommandsTest final : public QObject {
     ModalScript script;
     if (!message.isEmpty()) script.Then(Acknowledge(&seen));
     fixture.window().ShowFile(QFile::encodeName(fixture.Path(name)).toStdString(), arrival);
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(seen.text.split('\n').value(0), message);
     QCOMPARE(fixture.picData().size(), shown);
   }

@@ -42,7 +42,8 @@ class DragTest final : public QObject {
   // follow, and each stops at its end.
   void aDragMovesThePictureAndBothBars() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(900, 700);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(900, 700));
     const double ratio = fixture.window().devicePixelRatioF();
     const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
     const int hMax = fixture.hSol().maximum(), vMax = fixture.vSol().maximum();
@@ -115,7 +116,8 @@ class DragTest final : public QObject {
     QFETCH(int, button);
     QFETCH(int, pointer);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(picture.width(), picture.height());
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(picture.width(), picture.height()));
     fixture.hSol().setValue(3);
     const QString before = State(fixture);
     QWidget* target = where == "picture" ? fixture.picData().ClientArea() : fixture.picClip().ClientArea();
@@ -133,7 +135,8 @@ class DragTest final : public QObject {
   // Only one bar to move: the hand still shows, and the drag moves that bar alone.
   void aPictureWiderThanTheViewDragsSideways() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(900, 60);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(900, 60));
     QVERIFY(fixture.hSol().isEnabled() && !fixture.vSol().isEnabled());
     QWidget* picture = fixture.picData().ClientArea();
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);
@@ -149,13 +152,14 @@ class DragTest final : public QObject {
   // made small again the hand.
   void thePointerFollowsTheLayout() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(800, 600);  // larger than the first view at ratio 1 and 2
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(800, 600));  // larger than the first view at ratio 1 and 2
     QWidget* picture = fixture.picData().ClientArea();
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);
-    fixture.SetClientSize(900, 700);
+    QVERIFY(fixture.SetClientSize(900, 700));
     QVERIFY(!fixture.hSol().isEnabled() && !fixture.vSol().isEnabled());
     QCOMPARE(Pointer(*picture), Qt::ArrowCursor);
-    fixture.SetClientSize(312, 206);
+    QVERIFY(fixture.SetClientSize(312, 206));
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);
   }
 };

@@ -30,6 +30,7 @@
 #include "tests/support/gif_builder.h"
 #include "tests/support/hostile_gifs.h"
 #include "tests/support/tmpfs.h"
+#include "tests/ui/helper_failure.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -137,12 +138,13 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
   return seen;
 }
 
-// Runs every fault through the command and expects its failure box with its reason, each
-// reason different from every other one. `release` runs after each row, before its fixture's
-// folder is removed: a disk mounted in that folder must be gone first.
-void ExpectReasons(const char* item, const QString& failureText, const std::vector<Fault>& faults,
-                   const std::function<void(WindowFixture&)>& setUp,
-                   const std::function<void()>& release = [] {}) {
+// Runs every fault through the command; true when each gave its failure box with its reason,
+// each reason different from every other one, else false with the rows that did not. `release`
+// runs after each row, before its fixture's folder is removed: a disk mounted in that folder
+// must be gone first.
+[[nodiscard]] bool ReasonsAsExpected(const char* item, const QString& failureText, const std::vector<Fault>& faults,
+                                     const std::function<bool(WindowFixture&)>& setUp,
+                                     const std::function<void()>& release = [] {}) {
   struct Release {
     const std::function<void()>& call;
     ~Release() { call(); }
@@ -152,7 +154,7 @@ void ExpectReasons(const char* item, const QString& failureText, const std::vect
   for (const Fault& fault : faults) {
     WindowFixture fixture;
     const Release afterTheRow{release};  // destroyed before the fixture
-    setUp(fixture);
+    if (!fixture.Show() || !setUp(fixture)) return false;
     QString skip;
     const QString path = fault.make(fixture, skip);
     if (!skip.isEmpty()) {
@@ -169,8 +171,9 @@ void ExpectReasons(const char* item, const QString& failureText, const std::vect
     }
     reasons << seen.reason;
   }
-  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
-  QCOMPARE(QSet<QString>(reasons.begin(), reasons.end()).size(), reasons.size());
+  if (!wrong.isEmpty()) return ui_test::Fail(wrong.join('\n'));
+  return QSet<QString>(reasons.begin(), reasons.end()).size() == reasons.size() ||
+         ui_test::Fail("two faults gave the same reason: " + reasons.join(" | "));
 }
 
 QString Made(WindowFixture& fixture, const char* name, const Bytes& bytes) {
@@ -278,8 +281,9 @@ class FailureReasonsTest final : public QObject {
          },
          "内存不足，无法容纳此图像。", During::kSmallHeap},
     };
-    ExpectReasons("mnuLoad", "加载失败！", faults, [](WindowFixture&) {});
+    const bool expected = ReasonsAsExpected("mnuLoad", "加载失败！", faults, [](WindowFixture&) { return true; });
     for (const int fd : held) ::close(fd);
+    QVERIFY(expected);
   }
 
   void saveGifSaysWhy() {
@@ -345,14 +349,17 @@ class FailureReasonsTest final : public QObject {
          "内存不足，无法保存此图片。", During::kSmallHeap},
     };
     // Many colours, little repetition: the GIF is far larger than the tiny disk.
-    ExpectReasons("mnuSave", "保存失败！", faults, [](WindowFixture& f) { f.OpenPictureOfSize(700, 500); },
-                  [&] { disks.clear(); });
+    const bool expected = ReasonsAsExpected(
+        "mnuSave", "保存失败！", faults, [](WindowFixture& f) { return f.OpenPictureOfSize(700, 500); },
+        [&] { disks.clear(); });
     for (const int fd : held) ::close(fd);
+    QVERIFY(expected);
   }
 
   // Before any picture: not a fault of the disk nor of the colours.
   void savingAnEmptyViewSaysSo() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QString problems;
     const Box seen = RunCommand(fixture, "mnuSave", fixture.Path("new.gif"), During::kNothing, problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
@@ -401,13 +408,14 @@ class FailureReasonsTest final : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(QString, note);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const QString path = fixture.Path("short.gif");
     Write(path, Bytes(file.begin(), file.end()));
     Box seen;
     ModalScript script;
     script.Then(ui_test::ChooseFile(path)).Then(Read(&seen));
     fixture.window().findChild<QAction*>("mnuLoad")->trigger();
-    ui_test::ExpectScriptDone(script);
+    QVERIFY(ui_test::WentAsScripted(script));
     const QStringList lines = seen.text.split('\n');
     QCOMPARE(lines.value(0), QString("加载成功！"));
     QVERIFY2(lines.value(1).startsWith("时间："), qPrintable(seen.text));
@@ -432,6 +440,7 @@ class FailureReasonsTest final : public QObject {
     QFETCH(QString, fault);
     QFETCH(QString, text);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const QString path = fixture.Path(fault + ".bmp");
     std::vector<int> held;
     if (fault != "missing") Write(path, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});

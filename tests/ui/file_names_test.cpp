@@ -14,6 +14,7 @@
 
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
+#include "tests/ui/helper_failure.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -22,7 +23,7 @@ using testing_support::Bytes;
 using ui_test::Acknowledge;
 using ui_test::Answer;
 using ui_test::ChooseFile;
-using ui_test::ExpectScriptDone;
+using ui_test::WentAsScripted;
 using ui_test::Message;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
@@ -36,10 +37,11 @@ Bytes Gif(int width, int height) {
   return testing_support::EncodeToGifFile({width, height, std::vector<std::uint8_t>(width * height, 1)});
 }
 
-void Trigger(ui::FrmMain& window, const char* item) {
+[[nodiscard]] bool Trigger(ui::FrmMain& window, const char* item) {
   QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
-  QVERIFY2(action != nullptr, item);
+  if (action == nullptr) return ui_test::Fail(QString("the window has no action %1").arg(item));
   action->trigger();
+  return true;
 }
 
 }  // namespace
@@ -51,6 +53,7 @@ class FileNamesTest final : public QObject {
   // A drop by its bytes, then Save GIF to the name the dialog offers for it.
   void aFileWhoseNameIsNotUtf8() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const std::string folder = Local(fixture.Path(""));
     const std::string picture = folder + "/pic\xff.gif";
     // Bytes after the trailer, which a reader never sees and a save does not write.
@@ -61,7 +64,7 @@ class FileNamesTest final : public QObject {
     ModalScript show;
     show.Then(Acknowledge(&loaded));
     fixture.window().ShowFile(picture, ui::FrmMain::FileArrival::kDrop);
-    ExpectScriptDone(show);
+    QVERIFY(WentAsScripted(show));
     QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
     QCOMPARE(fixture.picData().size(), QSize(30, 20));
 
@@ -71,8 +74,8 @@ class FileNamesTest final : public QObject {
     save.Then(ChooseFile(Shown(picture), &offered))
         .Then(Answer(QMessageBox::Yes, &question))
         .Then(Acknowledge(&saved));
-    Trigger(fixture.window(), "mnuSave");
-    ExpectScriptDone(save);
+    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(WentAsScripted(save));
     QCOMPARE(offered, Shown(picture));
     QVERIFY2(question.text.contains(Shown("pic\xff.gif")), qPrintable(question.text));
     QCOMPARE(saved.text.split('\n').value(0), QString("保存成功！"));
@@ -86,6 +89,7 @@ class FileNamesTest final : public QObject {
   // Two names that show alike: the dialog's choice cannot tell which, so nothing is written.
   void twoNamesThatShowAlike() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const std::string folder = Local(fixture.Path(""));
     testing_support::WriteFileBytes(folder + "/a\xff.gif", Gif(4, 4));
     testing_support::WriteFileBytes(folder + "/a\xfe.gif", Gif(5, 5));
@@ -93,13 +97,13 @@ class FileNamesTest final : public QObject {
     ModalScript show;
     show.Then(Acknowledge(&loaded));
     fixture.window().ShowFile(folder + "/a\xfe.gif", ui::FrmMain::FileArrival::kDrop);
-    ExpectScriptDone(show);
+    QVERIFY(WentAsScripted(show));
     QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
     QCOMPARE(fixture.picData().size(), QSize(5, 5));
     ModalScript save;
     save.Then(ChooseFile(Shown(folder + "/a\xfe.gif"))).Then(Acknowledge(&saved));
-    Trigger(fixture.window(), "mnuSave");
-    ExpectScriptDone(save);
+    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(WentAsScripted(save));
     QCOMPARE(saved.text, QString("保存失败！"));
     QVERIFY(testing_support::ReadFileBytes(folder + "/a\xff.gif") == Gif(4, 4));
     QVERIFY(testing_support::ReadFileBytes(folder + "/a\xfe.gif") == Gif(5, 5));
@@ -109,13 +113,14 @@ class FileNamesTest final : public QObject {
   // Open through the dialog, which lists the file under its shown name.
   void openThroughTheDialog() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     const std::string picture = Local(fixture.Path("")) + "/photo\xff.bmp";
     QVERIFY(ui_test::PatternImage(21, 13).save(fixture.Path("plain.bmp"), "BMP"));
     QCOMPARE(::rename(Local(fixture.Path("plain.bmp")).c_str(), picture.c_str()), 0);
     ModalScript open;
     open.Then(ChooseFile(Shown(picture)));
-    Trigger(fixture.window(), "mnuOpen");
-    ExpectScriptDone(open);
+    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(WentAsScripted(open));
     QCOMPARE(fixture.picData().size(), QSize(21, 13));
   }
 
@@ -130,12 +135,13 @@ class FileNamesTest final : public QObject {
     QFETCH(QString, name);
     QFETCH(QString, message);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QCOMPARE(::mkfifo(Local(fixture.Path(name)).c_str(), 0644), 0);
     Message seen;
     ModalScript script;
     script.Then(Acknowledge(&seen));
     fixture.window().ShowFile(Local(fixture.Path(name)), ui::FrmMain::FileArrival::kDrop);
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.icon, QMessageBox::Critical);
   }

@@ -17,14 +17,19 @@ class HighDensityTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QCOMPARE(WindowFixture().window().devicePixelRatioF(), 2.0); }
+  void initTestCase() {
+    WindowFixture fixture;
+    QVERIFY(fixture.Show());
+    QCOMPARE(fixture.window().devicePixelRatioF(), 2.0);
+  }
 
   void aPictureTakesItsOwnPixels() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     // The first client area is 312 x 206 logical pixels: the viewport 296 x 190, in device
     // pixels 592 x 380.
     QCOMPARE(fixture.picClip().PixelGeometry(), QRect(0, 0, 592, 380));
-    fixture.OpenPictureOfSize(1001, 801);
+    QVERIFY(fixture.OpenPictureOfSize(1001, 801));
     QCOMPARE(fixture.picData().PixelGeometry(), QRect(0, 0, 1001, 801));
     QCOMPARE(fixture.hSol().maximum(), 1001 - 592);
     QCOMPARE(fixture.hSol().pageStep(), 592);
@@ -45,7 +50,8 @@ class HighDensityTest final : public QObject {
     QFETCH(int, left);
     QFETCH(int, top);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1001, 801);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1001, 801));
     fixture.hSol().setValue(left);
     fixture.vSol().setValue(top);
     QCOMPARE(fixture.picData().PixelGeometry().topLeft(), QPoint(-left, -top));
@@ -60,7 +66,8 @@ class HighDensityTest final : public QObject {
   // A picture of odd size ends within a logical pixel: the rest of that pixel is viewport.
   void theLastHalfPixelShowsTheViewport() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(301, 201);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(301, 201));
     const QImage shown = fixture.picClip().grab().toImage();
     const QImage picture = ui_test::PatternImage(301, 201);
     QCOMPARE(QColor(shown.pixel(300, 200)), QColor(picture.pixel(300, 200)));
@@ -73,7 +80,8 @@ class HighDensityTest final : public QObject {
   // picture already painted at the origin, not over the grey of an old offset.
   void theBoxOfLoadGifShowsOverTheNewPicture() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1001, 801);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1001, 801));
     fixture.hSol().setValue(fixture.hSol().maximum());
     fixture.vSol().setValue(fixture.vSol().maximum());
     const QString gif = fixture.Path("small.gif");
@@ -86,7 +94,7 @@ class HighDensityTest final : public QObject {
       ui_test::Acknowledge(&message)(modal);
     });
     fixture.window().findChild<QAction*>("mnuLoad")->trigger();
-    ui_test::ExpectScriptDone(script);
+    QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(message.text.split('\n').value(0), QString("加载成功！"));
     const QColor colour = QImage(gif).pixelColor(0, 0);
     QCOMPARE(QColor(shown.pixel(0, 0)), colour);
@@ -96,7 +104,8 @@ class HighDensityTest final : public QObject {
 
   void keysScrollTheSameDistanceAsAtRatioOne() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1001, 801);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1001, 801));
     QTest::keyClick(&fixture.clientArea(), Qt::Key_Right);
     QCOMPARE(fixture.hSol().value(), 40);  // 20 logical pixels
     QCOMPARE(fixture.picData().PixelGeometry().left(), -40);

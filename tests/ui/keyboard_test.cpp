@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "tests/ui/helper_failure.h"
 #include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
@@ -16,11 +17,12 @@ using ui_test::WindowFixture;
 namespace {
 
 // Keys as a user types them: to the widget with the focus, or to the open menu.
-void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+[[nodiscard]] bool Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QWidget* target = QApplication::activePopupWidget();
   if (target == nullptr) target = QApplication::focusWidget();
-  QVERIFY2(target != nullptr, "no widget has the focus");
+  if (target == nullptr) return ui_test::Fail("no widget has the focus");
   QTest::keyClick(target, key, modifiers);
+  return true;
 }
 
 // What a modal window is, as "file dialog: open, 图像文件 (...)" or "box: 关于 Lumikett".
@@ -63,6 +65,7 @@ class KeyboardTest final : public QObject {
     QFETCH(Qt::Key, item);
     QFETCH(QString, opens);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
     QString opened = "closed";
     ModalScript script;
@@ -72,10 +75,10 @@ class KeyboardTest final : public QObject {
         QTest::keyClick(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, Qt::Key_Escape);
       });
     }
-    Type(menu, Qt::AltModifier);
+    QVERIFY(Type(menu, Qt::AltModifier));
     QVERIFY2(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr, "no menu opened");
-    Type(item);
-    ui_test::ExpectScriptDone(script);
+    QVERIFY(Type(item));
+    QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(opened, opens);
     QCOMPARE(fixture.window().isVisible(), opens != "closed");
   }
@@ -84,7 +87,8 @@ class KeyboardTest final : public QObject {
   // is over the part with the focus once the keyboard moved it, and a click takes it away.
   void tabMovesTheFocusAndTheFrameShowsIt() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 800);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
     QWidget* view = &fixture.picClip();
     QCOMPARE(QApplication::focusWidget(), view);
@@ -93,18 +97,18 @@ class KeyboardTest final : public QObject {
     const QImage hSolAlone = fixture.hSol().grab().toImage();
     QCOMPARE(viewAlone, ui_test::PatternImage(1000, 800).copy(0, 0, 296, 190));  // no frame yet
 
-    Type(Qt::Key_Tab);
+    QVERIFY(Type(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), &fixture.vSol());
     QVERIFY(FramedAt(fixture.vSol(), vSolAlone));
     QCOMPARE(view->grab().toImage(), viewAlone);
-    Type(Qt::Key_Tab);
+    QVERIFY(Type(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), &fixture.hSol());
     QVERIFY(FramedAt(fixture.hSol(), hSolAlone));
     QCOMPARE(fixture.vSol().grab().toImage(), vSolAlone);
-    Type(Qt::Key_Tab);
+    QVERIFY(Type(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), view);
     QVERIFY(FramedAt(*view, viewAlone));
-    Type(Qt::Key_Backtab);
+    QVERIFY(Type(Qt::Key_Backtab));
     QCOMPARE(QApplication::focusWidget(), &fixture.hSol());
 
     QTest::mouseClick(&fixture.picData(), Qt::LeftButton);
@@ -112,9 +116,9 @@ class KeyboardTest final : public QObject {
     QCOMPARE(view->grab().toImage(), viewAlone);
 
     // With nothing to scroll the bars are passed over.
-    fixture.OpenPictureOfSize(100, 100);
+    QVERIFY(fixture.OpenPictureOfSize(100, 100));
     view->setFocus(Qt::TabFocusReason);
-    Type(Qt::Key_Tab);
+    QVERIFY(Type(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), view);
   }
 
@@ -140,13 +144,14 @@ class KeyboardTest final : public QObject {
     QFETCH(Qt::Key, key);
     QFETCH(QPoint, bars);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 800);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
     fixture.hSol().setValue(100);
     fixture.vSol().setValue(100);
     QScrollBar& bar = onHSol ? fixture.hSol() : fixture.vSol();
     bar.setFocus(Qt::TabFocusReason);
-    Type(key);
+    QVERIFY(Type(key));
     QCOMPARE(QPoint(fixture.hSol().value(), fixture.vSol().value()), bars);
     QCOMPARE(fixture.picData().pos(), -bars);
   }

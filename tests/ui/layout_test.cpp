@@ -72,6 +72,7 @@ class LayoutTest final : public QObject {
  private slots:
   void firstWindow() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     QCOMPARE(fixture.window().windowTitle(), QString("Lumikett"));
     QCOMPARE(fixture.clientArea().size(), QSize(312, 206));
     QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 296, 190));
@@ -109,7 +110,8 @@ class LayoutTest final : public QObject {
     QFETCH(Bar, horizontal);
     QFETCH(Bar, vertical);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(picture.width(), picture.height());
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(picture.width(), picture.height()));
     QCOMPARE(Describe(fixture.hSol()), Describe(horizontal));
     QCOMPARE(Describe(fixture.vSol()), Describe(vertical));
     QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
@@ -123,7 +125,8 @@ class LayoutTest final : public QObject {
 
   void scrollingMovesOnlyPicData() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 800);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     fixture.hSol().setValue(123);
     fixture.vSol().setValue(45);
     QCOMPARE(fixture.picData().geometry(), QRect(-123, -45, 1000, 800));
@@ -145,13 +148,14 @@ class LayoutTest final : public QObject {
   void aBarWithNothingToScrollShowsNone() {
     QFETCH(bool, smallerPicture);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(400, 300);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(400, 300));
     fixture.hSol().setValue(50);
     fixture.vSol().setValue(60);
     if (smallerPicture) {
-      fixture.OpenPictureOfSize(100, 80);
+      QVERIFY(fixture.OpenPictureOfSize(100, 80));
     } else {
-      fixture.SetClientSize(600, 500);
+      QVERIFY(fixture.SetClientSize(600, 500));
     }
     for (const QScrollBar* bar : {&fixture.hSol(), &fixture.vSol()}) {
       QVERIFY(!bar->isEnabled());
@@ -168,12 +172,13 @@ class LayoutTest final : public QObject {
 
   void smallerOverflowPullsThePositionDown() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 100);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 100));
     fixture.hSol().setValue(fixture.hSol().maximum());
     QCOMPARE(fixture.picData().pos(), QPoint(-704, 0));
     // Open puts the new picture at the origin, then the lowered maximum pulls the bar down
     // and the picture follows it, to its end rather than to the origin.
-    fixture.OpenPictureOfSize(400, 100);
+    QVERIFY(fixture.OpenPictureOfSize(400, 100));
     QCOMPARE(fixture.hSol().maximum(), 104);
     QCOMPARE(fixture.hSol().value(), 104);
     QCOMPARE(fixture.picData().pos(), QPoint(-104, 0));
@@ -181,17 +186,19 @@ class LayoutTest final : public QObject {
 
   void aWindowSmallerThanABarKeepsTheViewport() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 800);
-    fixture.SetClientSize(200, 150);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 800));
+    QVERIFY(fixture.SetClientSize(200, 150));
     QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 184, 134));
-    fixture.SetClientSize(10, 150);
+    QVERIFY(fixture.SetClientSize(10, 150));
     QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 184, 134));
     QCOMPARE(fixture.vSol().geometry(), QRect(184, 0, 16, 134));
   }
 
   void minimisedChangesNothingAndRestoreLaysOut() {
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 800);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     fixture.window().showMinimized();
     QTRY_VERIFY(fixture.window().isMinimized());
     const QSize frame = fixture.window().size() - fixture.clientArea().size();
@@ -228,7 +235,8 @@ class LayoutTest final : public QObject {
     QFETCH(Input, input);
     QFETCH(QPoint, bars);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(1000, 800);
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     fixture.hSol().setValue(100);
     fixture.vSol().setValue(100);
     Send(fixture, input);
@@ -259,7 +267,8 @@ class LayoutTest final : public QObject {
     QFETCH(QSize, picture);
     QFETCH(Input, input);
     WindowFixture fixture;
-    fixture.OpenPictureOfSize(picture.width(), picture.height());
+    QVERIFY(fixture.Show());
+    QVERIFY(fixture.OpenPictureOfSize(picture.width(), picture.height()));
     QVERIFY(!fixture.hSol().isEnabled() || !fixture.vSol().isEnabled());
     for (QScrollBar* bar : {&fixture.hSol(), &fixture.vSol()}) {
       if (bar->isEnabled()) bar->setValue(100);

@@ -11,6 +11,8 @@
 #include <QMetaObject>
 #include <QTest>
 
+#include "tests/ui/helper_failure.h"
+
 namespace ui_test {
 namespace {
 
@@ -29,7 +31,7 @@ const ModalScript* running = nullptr;  // the one script that answers windows no
 ModalScript::ModalScript() {
   if (running != nullptr) {
     qFatal("a modal script started while another still answers windows: finish the first "
-           "(ExpectScriptDone or Finish) before the next command");
+           "(WentAsScripted or Finish) before the next command");
   }
   running = this;
   connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
@@ -111,9 +113,9 @@ void ModalScript::Poll() {
   step(modal);
 }
 
-void ExpectScriptDone(ModalScript& script) {
+bool WentAsScripted(ModalScript& script) {
   const QStringList problems = script.Finish();
-  QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+  return problems.isEmpty() || Fail(problems.join("; "));
 }
 
 ModalScript::Step ChooseFile(const QString& path, QString* offered) {

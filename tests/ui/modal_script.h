@@ -51,8 +51,9 @@ class ModalScript final : public QObject {
   bool finished_ = false;
 };
 
-// Finishes the script and fails the test with its problems, if it has any.
-void ExpectScriptDone(ModalScript& script);
+// Finishes the script; false, with its problems as the test's failure, when the command did
+// not go as scripted. A test checks it: QVERIFY(WentAsScripted(script)).
+[[nodiscard]] bool WentAsScripted(ModalScript& script);
 
 // What a command showed the user in a message box, and whether the wait pointer was off.
 struct Message {

@@ -25,7 +25,7 @@
 using ui_test::Acknowledge;
 using ui_test::Cancel;
 using ui_test::Message;
-using ui_test::ExpectScriptDone;
+using ui_test::WentAsScripted;
 using ui_test::ModalScript;
 using ui_test::WindowFixture;
 using ui_test::WriteGif;
@@ -83,8 +83,9 @@ class StartAndDropTest final : public QObject {
       QVERIFY(ui_test::PatternImage(picture.width(), picture.height()).save(path, "BMP"));
     }
     ModalScript script;  // no box: a viewer started on a good file just shows it
-    WindowFixture fixture(path);
-    ExpectScriptDone(script);
+    WindowFixture fixture;
+    QVERIFY(fixture.StartWith(path));
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(fixture.picData().size(), picture);
     QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
 
@@ -130,7 +131,7 @@ class StartAndDropTest final : public QObject {
     ModalScript script;
     script.Then(Record(window, &seen));
     window.StartWith(QFile::encodeName(folder.filePath(name)).toStdString());
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     if (!text.isEmpty()) QCOMPARE(seen.message.text, text);
     QVERIFY(!seen.message.text.isEmpty());
     if (!title.isEmpty()) QCOMPARE(seen.message.title, title);
@@ -150,13 +151,14 @@ class StartAndDropTest final : public QObject {
   // A menu command's box, too, sits over the window, and is wide enough for "Lumikett".
   void aCommandsBoxIsCentredOverTheWindow() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     fixture.window().move(37, 51);
-    fixture.SetClientSize(500, 400);
+    QVERIFY(fixture.SetClientSize(500, 400));
     Placement seen;
     ModalScript script;
     script.Then(ui_test::ChooseFile(fixture.Path("nothing.gif"))).Then(Record(fixture.window(), &seen));
     fixture.window().findChild<QAction*>("mnuLoad")->trigger();
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     QCOMPARE(seen.message.text, QString("加载失败！"));
     QVERIFY(seen.ownedByWindow);
     QVERIFY(seen.offCentre.manhattanLength() <= 2);
@@ -168,6 +170,7 @@ class StartAndDropTest final : public QObject {
   // The file dialogs open large, within the screen, and their columns show their text whole.
   void theDialogsOpenRoomy() {
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     WriteGif(fixture.Path("a picture with a rather long name.gif"), 300, 200);
     QSize size;
     QStringList cut;
@@ -200,7 +203,7 @@ class StartAndDropTest final : public QObject {
       Cancel()(modal);
     });
     fixture.window().findChild<QAction*>("mnuOpen")->trigger();
-    ExpectScriptDone(script);
+    QVERIFY(WentAsScripted(script));
     const QSize available = fixture.window().screen()->availableGeometry().size();
     QVERIFY2(size.width() >= std::min(900, available.width() - 40) &&
                  size.height() >= std::min(560, available.height() - 80),
@@ -286,6 +289,7 @@ class StartAndDropTest final : public QObject {
     QFETCH(QSize, shown);
     QFETCH(int, modifiers);
     WindowFixture fixture;
+    QVERIFY(fixture.Show());
     WriteGif(fixture.Path("x.gif"), 40, 30);
     WriteGif(fixture.Path("猫 1.gif"), 40, 30);
     QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
@@ -312,7 +316,7 @@ class StartAndDropTest final : public QObject {
     if (taken) {
       QCOMPARE(drop.dropAction(), actions & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
     }
-    ExpectScriptDone(script);  // the command runs once the drop has been answered
+    QVERIFY(WentAsScripted(script));  // the command runs once the drop has been answered
     QCOMPARE(seen.text.split('\n').value(0), message);
     QCOMPARE(fixture.picData().size(), shown);
   }

@@ -1,21 +1,26 @@
 #include "tests/ui/window_fixture.h"
 
 #include <QFile>
+#include <QSize>
 #include <QTest>
 
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
+#include "tests/ui/helper_failure.h"
 
 namespace ui_test {
 
-WindowFixture::WindowFixture() : window_(std::make_unique<ui::FrmMain>()) {
+WindowFixture::WindowFixture() : window_(std::make_unique<ui::FrmMain>()) {}
+
+bool WindowFixture::Show() {
   window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  return QTest::qWaitForWindowExposed(window_.get()) || Fail("the window never came on screen");
 }
 
-WindowFixture::WindowFixture(const QString& startFile) : window_(std::make_unique<ui::FrmMain>()) {
-  window_->StartWith(QFile::encodeName(startFile).toStdString());
-  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+bool WindowFixture::StartWith(const QString& file) {
+  window_->StartWith(QFile::encodeName(file).toStdString());
+  return QTest::qWaitForWindowExposed(window_.get()) ||
+         Fail("the window started with " + file + " never came on screen");
 }
 
 QString WindowFixture::Path(const QString& name) const {
@@ -40,17 +45,23 @@ platform::PictureBoxWidget& WindowFixture::picData() const {
 QScrollBar& WindowFixture::hSol() const { return Named<QScrollBar>(*window_, "HSol"); }
 QScrollBar& WindowFixture::vSol() const { return Named<QScrollBar>(*window_, "VSol"); }
 
-void WindowFixture::SetClientSize(int width, int height) {
+static QString Text(QSize size) { return QString("%1 x %2").arg(size.width()).arg(size.height()); }
+
+bool WindowFixture::SetClientSize(int width, int height) {
+  const QSize want(width, height);
   const QSize frame = window_->size() - clientArea().size();
-  window_->resize(QSize(width, height) + frame);
-  QTRY_COMPARE(clientArea().size(), QSize(width, height));
+  window_->resize(want + frame);
+  if (QTest::qWaitFor([&] { return clientArea().size() == want; })) return true;
+  return Fail("the area below the menu bar is " + Text(clientArea().size()) + ", want " + Text(want));
 }
 
-void WindowFixture::OpenPictureOfSize(int width, int height) {
+bool WindowFixture::OpenPictureOfSize(int width, int height) {
+  const QSize want(width, height);
   const QString path = Path(QString("picture%1.bmp").arg(++opened_));
-  QVERIFY(PatternImage(width, height).save(path, "BMP"));
+  if (!PatternImage(width, height).save(path, "BMP")) return Fail("cannot write " + path);
   window_->ShowFile(QFile::encodeName(path).toStdString(), ui::FrmMain::FileArrival::kCommandLine);
-  QCOMPARE(picData().PixelGeometry().size(), QSize(width, height));
+  const QSize got = picData().PixelGeometry().size();
+  return got == want || Fail("PicData holds " + Text(got) + " pixels after Open of a picture of " + Text(want));
 }
 
 QImage PatternImage(int width, int height) {

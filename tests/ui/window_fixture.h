@@ -14,11 +14,16 @@
 
 namespace ui_test {
 
+// Its helpers return false, with the test's failure recorded, when they could not do what
+// they say (helper_failure.h): a test checks each, QVERIFY(fixture.Show()).
 class WindowFixture {
  public:
-  WindowFixture();  // the window, shown, with its first size
-  // The window as `lumikett FILE` starts it, once it is on screen.
-  explicit WindowFixture(const QString& startFile);
+  WindowFixture();  // the window, not yet shown
+
+  // Shows the window with its first size; true once it is on screen.
+  [[nodiscard]] bool Show();
+  // Starts the window as `lumikett FILE` does; true once it is on screen.
+  [[nodiscard]] bool StartWith(const QString& file);
 
   ui::FrmMain& window() { return *window_; }
   QWidget& clientArea() const;
@@ -28,9 +33,9 @@ class WindowFixture {
   QScrollBar& vSol() const;
 
   // Resizes the window so that the area below the menu bar has this size.
-  void SetClientSize(int width, int height);
+  [[nodiscard]] bool SetClientSize(int width, int height);
   // Puts a picture of this size into PicData through Open's path (a BMP file).
-  void OpenPictureOfSize(int width, int height);
+  [[nodiscard]] bool OpenPictureOfSize(int width, int height);
   // A file in the fixture's own folder; the folder itself for an empty name.
   QString Path(const QString& name) const;
 
