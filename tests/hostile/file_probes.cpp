@@ -1,10 +1,13 @@
 #include "tests/hostile/file_probes.h"
 
+#include <cerrno>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "codec/gif_reader.h"
@@ -38,6 +41,28 @@ int OpenDescriptors() {
   while (::readdir(folder) != nullptr) ++count;
   ::closedir(folder);
   return count;
+}
+
+OpenWatch::OpenWatch(const std::string& path) : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+  if (fd_ >= 0 && ::inotify_add_watch(fd_, path.c_str(), IN_OPEN) < 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+OpenWatch::~OpenWatch() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool OpenWatch::WaitForOpen(int deadline_milliseconds) {
+  if (fd_ < 0) return false;
+  pollfd ready{fd_, POLLIN, 0};
+  int got = 0;
+  while ((got = ::poll(&ready, 1, deadline_milliseconds)) < 0 && errno == EINTR) {
+  }
+  if (got != 1) return false;
+  alignas(inotify_event) char events[4096];
+  return ::read(fd_, events, sizeof events) > 0;
 }
 
 int SaveBytes(const std::string& path, const Bytes& bytes) {

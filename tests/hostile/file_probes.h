@@ -1,5 +1,6 @@
 // What a test asks of a file from outside: the reader's verdict on it, whether anyone holds
-// a lock on it, and how many descriptors this process has open; and a save of raw bytes.
+// a lock on it or has just opened it, and how many descriptors this process has open; and a
+// save of raw bytes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,23 @@ Read ReadPath(const std::string& path);
 bool LockedByAnyone(const std::string& path);
 
 int OpenDescriptors();
+
+// Tells when the file at `path` is opened, by anyone, after the watch was set (inotify's
+// IN_OPEN): set it before another process is told to go, and that process's open of the file
+// is an event the test waits for, at any load, rather than a time it guesses.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path);
+  ~OpenWatch();
+  OpenWatch(const OpenWatch&) = delete;
+  OpenWatch& operator=(const OpenWatch&) = delete;
+
+  // False when the watch could not be set or no open came before the deadline.
+  bool WaitForOpen(int deadline_milliseconds = 30000);
+
+ private:
+  int fd_ = -1;
+};
 
 // OutputFile's Create, Write and Commit of `bytes` at `path`: 0, or the error of the step that
 // failed.

@@ -241,7 +241,11 @@ TEST(HostileLocks, ReadGifFileWaitsForAWriterHoldingTheLock) {
   Peer writer([&](Peer& self) {
     const int fd = ::open(path.c_str(), O_RDWR);
     if (::flock(fd, LOCK_EX) != 0 || ::ftruncate(fd, 0) != 0) return 10;
+    OpenWatch reader_opens(path);
     self.Send('l');
+    // Once the reader has the file open it is at the lock. Held a while longer, so that a
+    // reader that did not wait would read the file empty.
+    if (!reader_opens.WaitForOpen()) return 12;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (::write(fd, replacement.data(), replacement.size()) != static_cast<ssize_t>(replacement.size())) return 11;
     return 0;  // exiting closes the file and drops the lock
@@ -275,17 +279,16 @@ TEST(HostileLocks, AReaderWaitsWhileOutputFileReplacesTheFile) {
     Peer reader([&](Peer& self) {
       char go;
       if (!self.Receive(go)) return 254;
-      self.Send('r');
       const Read read = ReadPath(path);
       return read.ok ? read.first_pixel : 255;
     });
     platform::OutputFile output;
     ASSERT_TRUE(output.Create(path));
     ASSERT_TRUE(output.Write(replacement));
+    OpenWatch reader_opens(path);
     reader.Send('g');  // the reader starts while the write is under way
-    char byte;
-    ASSERT_TRUE(reader.Receive(byte));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it reach the lock
+    // With the old file open the reader is at its lock, and must not read that file.
+    ASSERT_TRUE(reader_opens.WaitForOpen()) << "the reader never opened the file";
     if (c.commit) {
       ASSERT_TRUE(output.Commit());
     } else {

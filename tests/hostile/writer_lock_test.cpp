@@ -45,7 +45,6 @@ TEST(HostileLocks, AReaderWaitsWhileWriteGifFileReplacesTheFile) {
     Peer reader([&](Peer& self) {
       char go;
       if (!self.Receive(go)) return 254;
-      self.Send('r');
       const Read read = ReadPath(path);
       return !read.ok ? 255 : read.width == kNewWidth ? 1 : 2;
     });
@@ -60,10 +59,10 @@ TEST(HostileLocks, AReaderWaitsWhileWriteGifFileReplacesTheFile) {
     caught = LockedByAnyone(path);  // else it finished before it could be stopped; try again
 
     if (caught) {
+      OpenWatch reader_opens(path);
       reader.Send('g');
-      char byte;
-      ASSERT_TRUE(reader.Receive(byte));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it reach the lock
+      // With the old file open the reader is at its lock; the writer then goes on.
+      ASSERT_TRUE(reader_opens.WaitForOpen()) << "the reader never opened the file";
     }
     ::kill(writer.pid(), SIGCONT);
     if (!caught) reader.Send('g');
