@@ -117,6 +117,7 @@ class Sweep {
     const FileState kept = scenario_.old_out ? normal.before : normal.out;
     ASSERT_EQ(Difference(normal.out, kept, false, false), "");
     EXPECT_EQ(fault_sweep::SyncProblems(normal.calls, scenario_.out_name), "");
+    EXPECT_EQ(fault_sweep::InheritedDescriptors(normal.calls), "");
     const std::size_t placed = fault_sweep::PlacingCall(normal.calls, scenario_.out_name);
 
     fault_sweep::Tally tally(Name());

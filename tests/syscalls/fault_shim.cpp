@@ -208,7 +208,7 @@ int OpenAt(int dirfd, const char* path, int flags, mode_t mode, bool at) {
     return fd;
   }
   const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-  const int fd = Counted("open", name, "", true, [&](bool) {
+  const int fd = Counted("open", name, (flags & O_CLOEXEC) != 0 ? "cloexec" : "", true, [&](bool) {
     if (unnamed && plan.no_unnamed_files) {
       errno = EOPNOTSUPP;
       return -1;

@@ -169,6 +169,16 @@ std::string SyncProblems(const std::vector<Call>& calls, const std::string& out_
   return problems;
 }
 
+std::string InheritedDescriptors(const std::vector<Call>& calls) {
+  std::string problems;
+  for (const Call& call : calls) {
+    if (call.kind == "open" && call.outcome == "ok" && call.detail != "cloexec") {
+      problems += call.object + " is opened without O_CLOEXEC; ";
+    }
+  }
+  return problems;
+}
+
 std::string Difference(const FileState& got, const FileState& want, bool compare_bytes, bool compare_inode,
                        const std::string& may_differ) {
   std::ostringstream out;

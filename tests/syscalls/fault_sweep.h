@@ -69,6 +69,9 @@ Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t
 std::size_t PlacingCall(const std::vector<Call>& calls, const std::string& out_name);
 // "" when the file was synced before it got its name and the folder after; else what is missing.
 std::string SyncProblems(const std::vector<Call>& calls, const std::string& out_name);
+// "" when every file the run opened in the folder was opened with O_CLOEXEC: a descriptor a
+// program started meanwhile inherits would hold the lock on it past the save.
+std::string InheritedDescriptors(const std::vector<Call>& calls);
 
 // How a file's state differs from the one wanted: "" when alike. Bytes and inode are
 // compared only when asked; `may_differ` names what a warned run was allowed to lose.

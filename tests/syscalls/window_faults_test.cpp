@@ -203,6 +203,7 @@ class WindowSweep {
     const Outcome normal = Run("");
     if (normal.calls.empty()) return Fail("the shim saw no call: " + Describe(normal.boxes));
     if (!Succeeded(normal)) return Fail("the normal run failed: " + Describe(normal.boxes));
+    if (const std::string leaks = fault_sweep::InheritedDescriptors(normal.calls); !leaks.empty()) return Fail(leaks);
     if (command_ == Command::kSaveGif) {
       if (const std::string lost = Difference(normal.out, normal.before, false, false); !lost.empty()) {
         return Fail("the normal save lost what the old file kept: " + lost);
