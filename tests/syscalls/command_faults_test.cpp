@@ -65,7 +65,7 @@ struct Scenario {
   const char* command;  // decode or encode
   const char* in_name;
   const char* out_name;
-  bool old_out;         // an old OUT with all the traits GiveTraits gives
+  bool old_out;         // an old OUT with the traits GiveTraits gives
   bool named;           // the file system makes no unnamed files: a hidden temporary name
 };
 
@@ -89,7 +89,10 @@ class Sweep {
     testing_support::WriteFileBytes(in, input_);
     if (scenario_.old_out) {
       testing_support::WriteFileBytes(out, kOldOut);
-      const std::string problem = fault_sweep::GiveTraits(out);
+      // The named temporary's runs take the old file without an ACL, so that the mode's own
+      // copy is what a run must get right.
+      const std::string problem = fault_sweep::GiveTraits(
+          out, scenario_.named ? fault_sweep::Permissions::kModeOnly : fault_sweep::Permissions::kAcl);
       if (!problem.empty()) ADD_FAILURE() << "cannot give the old OUT its traits: " << problem;
     }
     const std::string log = scratch_.File("calls");

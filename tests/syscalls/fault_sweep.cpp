@@ -78,8 +78,9 @@ FileState StateOf(const std::string& path) {
   return state;
 }
 
-std::string GiveTraits(const std::string& path) {
-  if (::chmod(path.c_str(), 0640) != 0) return std::string("chmod: ") + std::strerror(errno);
+std::string GiveTraits(const std::string& path, Permissions permissions) {
+  const mode_t mode = permissions == Permissions::kAcl ? 0640 : 0604;
+  if (::chmod(path.c_str(), mode) != 0) return std::string("chmod: ") + std::strerror(errno);
   constexpr std::uint32_t kNoId = 0xFFFFFFFF;
   std::string acl;
   for (int i = 0; i < 4; ++i) acl.push_back(i == 0 ? 2 : 0);  // version 2
@@ -88,7 +89,8 @@ std::string GiveTraits(const std::string& path) {
   PutEntry(acl, 0x04, 0, kNoId);   // group::---
   PutEntry(acl, 0x10, 6, kNoId);   // mask::rw-
   PutEntry(acl, 0x20, 0, kNoId);   // other::---
-  if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+  if (permissions == Permissions::kAcl &&
+      ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
     return std::string("the ACL: ") + std::strerror(errno);
   }
   if (::setxattr(path.c_str(), "user.lumikett", "kept", 4, 0) != 0) {

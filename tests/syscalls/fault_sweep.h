@@ -40,10 +40,13 @@ struct FileState {
 
 FileState StateOf(const std::string& path);
 
-// Makes `path` an old file that keeps much: mode 0640 with an ACL whose mask shows in the
-// group bits (group::---, a named user rw-, mask rw-), a user. attribute, and as root the
-// owner nobody:users and a trusted. attribute. Returns "" or what could not be set.
-std::string GiveTraits(const std::string& path);
+// Makes `path` an old file that keeps much: a user. attribute, as root the owner
+// nobody:users and a trusted. attribute, and either an ACL whose mask shows in the group
+// bits (mode 0640; group::---, a named user rw-, mask rw-) or none and mode 0604, which
+// only the mode's own copy gives the new file (an ACL sets the mode bits itself).
+enum class Permissions { kAcl, kModeOnly };
+// Returns "" or what could not be set.
+std::string GiveTraits(const std::string& path, Permissions permissions);
 
 // How a point of a kind is failed: errno numbers, and kShortMove for a read or write that
 // moves half of what it was asked for.

@@ -172,7 +172,8 @@ class WindowSweep {
     if (command_ == Command::kSaveGif) {
       const std::string out = work.File("out.gif");
       testing_support::WriteFileBytes(out, Bytes(5000, 0x4F));
-      if (const std::string problem = fault_sweep::GiveTraits(out); !problem.empty()) {
+      const auto permissions = named_ ? fault_sweep::Permissions::kModeOnly : fault_sweep::Permissions::kAcl;
+      if (const std::string problem = fault_sweep::GiveTraits(out, permissions); !problem.empty()) {
         qWarning("cannot give the old OUT its traits: %s", problem.c_str());
       }
       outcome.before = StateOf(out);
