@@ -123,6 +123,10 @@ struct CodeState {
   std::int32_t PreviousCode;     // the code before it
   std::uint8_t* Out;             // where the next pixel goes
   std::uint8_t* RowEnd;          // the end of the row Out is in
+  // Where the string of PreviousCode was written, whole: in its row, or in StringBuffer when
+  // it ran over a row end. Kept by the loop of long strings only.
+  const std::uint8_t* PreviousString;
+  std::int32_t PreviousLength;   // the bytes written there, 1..4097; 0: none to copy
 };
 
 // Decodes the code stream into the rows of a pixel array, in the order of a row walk, until
@@ -133,7 +137,13 @@ struct CodeState {
 // codes, which take a path of their own; photographs are mostly strings of one to four
 // bytes; long strings (screens, drawings, pages) cost one dependent load per byte, and two
 // consecutive ones walked side by side overlap their loads. Each loop costs the other kinds
-// of picture, so every table chooses its loop from what the last one decoded.
+// of picture, so every table chooses its loop from what the last one decoded; the first
+// table, which has none before it, may change its loop at a width change.
+//
+// Where a code's string is the previous string (a code not yet in the table is the previous
+// string and its first byte), that string has just been written: it is copied from there
+// instead of walked. In a flat run nearly every code is such a one: they make 37 to 54% of
+// the pixels of the screenshots, the UI picture and the document page.
 //
 // A loop copies the state into locals for its run and back when it stops: pixel stores may
 // alias anything a pointer reaches, so only locals whose address never escapes stay in
@@ -176,10 +186,17 @@ class CodeStreamDecoder {
 
  private:
   enum class Loop { kRoots, kStrings, kPairs };
-  enum class Stop { kClear, kEnd };
+  enum class Stop { kClear, kEnd, kRechosen };
+  // After one string: go on, go on with codes a bit wider, or decoding is over.
+  enum class Step { kOn, kWidened, kEnd };
 
   // A table of fewer codes says too little about the next one.
   static constexpr std::int64_t kFewestCodes = 256;
+  // The codes that tell, at a width change, how the rest of a table goes on. A first table
+  // has no table before it to go by: the UI picture's first holds 13% of its pixels, at 119
+  // bytes a code, and in the loop of photographs it cost 3.1 of the 20.6 M instructions of
+  // its decoding (19.4 M with the loop chosen after 110 codes).
+  static constexpr std::int64_t kFewestCodesSoFar = 64;
   // The bytes per code that part the loops, as measured on the bench inputs (bench/README.md,
   // "Where the time goes"): noise, 97% root codes, decodes at most 1.25 bytes a code;
   // screens, drawings and pages eight or more, where walking two strings at once pays;
@@ -195,32 +212,37 @@ class CodeStreamDecoder {
   }
 
   void Decode(CodeState& s) {
-    Loop loop = Loop::kStrings;
-    std::int64_t table_start = 0;  // Position() at the table's first code
     if (!ReadCode(s)) return;
     // A stream should begin with a clear code; one that does not is decoded as if it had.
     for (;;) {
       // Expecting a first code: a run of clear codes costs one reset.
       if (s.CurrentCode == ClearCode_) {
         const std::int64_t codes = s.NextCode - (ClearCode_ + 2);
-        if (codes >= kFewestCodes) loop = LoopFor(Position(s) - table_start, codes);
+        if (codes >= kFewestCodes) {
+          loop_ = LoopFor(Position(s) - table_start_, codes);
+          loop_guessed_ = false;
+        }
         ResetCodeTable(s);
         do {
           if (!ReadCode(s)) return;
         } while (s.CurrentCode == ClearCode_);
       }
       if (s.CurrentCode > ClearCode_) return;  // the end code, or no code a table can start with
-      table_start = Position(s);
+      table_start_ = Position(s);
       // A root code; it starts the string table anew and stores no entry.
+      s.PreviousString = s.Out;
+      s.PreviousLength = 1;
       *s.Out++ = static_cast<std::uint8_t>(s.CurrentCode);
       if (s.Out == s.RowEnd && !NextRow(s)) return;
       s.PreviousCode = s.CurrentCode;
       Stop stop = Stop::kEnd;
-      switch (loop) {
-        case Loop::kRoots: stop = Codes<Loop::kRoots>(s); break;
-        case Loop::kStrings: stop = Codes<Loop::kStrings>(s); break;
-        case Loop::kPairs: stop = Codes<Loop::kPairs>(s); break;
-      }
+      do {
+        switch (loop_) {
+          case Loop::kRoots: stop = Codes<Loop::kRoots>(s); break;
+          case Loop::kStrings: stop = Codes<Loop::kStrings>(s); break;
+          case Loop::kPairs: stop = Codes<Loop::kPairs>(s); break;
+        }
+      } while (stop == Stop::kRechosen);
       if (stop == Stop::kEnd) return;
     }
   }
@@ -262,8 +284,30 @@ class CodeStreamDecoder {
           case PairOutcome::kEnd: return Stop::kEnd;
         }
       }
-      if (!DecodeString(s)) return Stop::kEnd;
+      switch (DecodeString<kLoop>(s)) {
+        case Step::kOn: break;
+        case Step::kWidened:
+          if constexpr (kLoop == Loop::kStrings) {
+            if (Rechoose(s.NextCode - (ClearCode + 2), Position(s))) {
+              s.PreviousLength = 0;  // the loop taken over has no previous string to copy yet
+              return Stop::kRechosen;
+            }
+          }
+          break;
+        case Step::kEnd: return Stop::kEnd;
+      }
     }
+  }
+
+  // A table whose loop was only guessed, at a width change: true when the codes it has
+  // decoded so far ask for another loop, which then goes on with it. Out of line and given
+  // values, so that the loop's state stays in registers.
+  [[gnu::noinline]] bool Rechoose(std::int64_t codes, std::int64_t position) {
+    if (!loop_guessed_ || codes < kFewestCodesSoFar) return false;
+    const Loop loop = LoopFor(position - table_start_, codes);
+    if (loop == loop_) return false;
+    loop_ = loop;
+    return true;
   }
 
   // False at the block terminator: decoding is over.
@@ -330,30 +374,36 @@ class CodeStreamDecoder {
   }
 
   // One entry more. One entry behind the encoder, so >= here where the encoder tests >.
-  [[gnu::always_inline]] static inline void Grow(CodeState& s) {
+  // True when the codes grow a bit wider.
+  [[gnu::always_inline]] static inline bool Grow(CodeState& s) {
     if (++s.NextCode >= s.CodeLimit && s.CodeWidth < kMaxCodeWidth) {
       ++s.CodeWidth;
       s.CodeLimit *= 2;
       s.CodeMask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
+      return true;
     }
+    return false;
   }
 
   // Stores the entry that CurrentCode makes, the previous code's string followed by `first`;
   // then CurrentCode is the previous code. With a full table, decoding goes on with the
-  // table as it is until a clear code.
-  [[gnu::always_inline]] inline void StoreEntry(CodeState& s, std::uint8_t first) {
+  // table as it is until a clear code. True when the codes grow a bit wider.
+  [[gnu::always_inline]] inline bool StoreEntry(CodeState& s, std::uint8_t first) {
+    bool widened = false;
     if (s.NextCode < kFullTable) {
       table_.CodeSuffix[s.NextCode] = first;
       table_.CodePrefix[s.NextCode] = static_cast<std::uint16_t>(s.PreviousCode);
       table_.CodeDepth[s.NextCode] = static_cast<std::int16_t>(table_.CodeDepth[s.PreviousCode] + 1);
-      Grow(s);
+      widened = Grow(s);
     }
     s.PreviousCode = s.CurrentCode;
+    return widened;
   }
 
-  // Writes the string of CurrentCode, which is no control code, and stores its entry; false
+  // Writes the string of CurrentCode, which is no control code, and stores its entry; kEnd
   // once the last row is complete.
-  [[gnu::always_inline]] inline bool DecodeString(CodeState& s) {
+  template <Loop kLoop>
+  [[gnu::always_inline]] inline Step DecodeString(CodeState& s) {
     const StringTable& table = table_;
     // A code not yet in the table is the previous string followed by its own first byte.
     const bool known = s.CurrentCode < s.NextCode;
@@ -361,6 +411,12 @@ class CodeStreamDecoder {
     const std::ptrdiff_t c = known ? s.CurrentCode : s.PreviousCode;
     const std::int32_t depth = table.CodeDepth[c];
     const std::int32_t length = depth + 1 + (known ? 0 : 1);
+    if constexpr (kLoop == Loop::kPairs) {
+      // The previous string once more. A code beyond NextCode taken as the previous code has
+      // a zeroed entry, whose depth does not match the bytes its string wrote: walked.
+      if (c == s.PreviousCode && depth + 1 == s.PreviousLength) return RepeatPrevious(s, known);
+    }
+    std::uint8_t* const start = s.Out;
     std::uint8_t first;
     if (known && depth < 4 && s.RowEnd - s.Out >= 4) {
       // Strings of one to four bytes, the bulk of a photograph's codes: three steps of the
@@ -379,30 +435,89 @@ class CodeStreamDecoder {
       first = static_cast<std::uint8_t>(roots[depth]);
       const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
       std::memcpy(s.Out, &bytes, 4);
+      Written<kLoop>(s, start, length);
       s.Out += length;
-      if (s.Out == s.RowEnd && !NextRow(s)) return false;
+      if (s.Out == s.RowEnd && !NextRow(s)) return Step::kEnd;
     } else if (length <= s.RowEnd - s.Out) {
-      // Straight into its row, back to front.
-      first = AssembleString(table, c, depth, known, s.Out);
+      const std::int32_t previous_length = depth + 1;
+      if (kLoop == Loop::kStrings && !known && depth > 0 && s.Out - (s.RowEnd - width_) >= previous_length) {
+        // The previous string, when it ends here in this row, copied rather than walked
+        // again (a code beyond NextCode taken as the previous code has depth 0). This loop
+        // keeps no note of where strings lie, which would cost photographs on every code;
+        // copying here took the 3840 x 2160 screenshot, half of whose tables come here,
+        // from 76.7 to 72.3 M instructions.
+        std::memcpy(s.Out, s.Out - previous_length, static_cast<std::size_t>(previous_length));
+        first = s.Out[0];
+        s.Out[previous_length] = first;
+      } else {
+        // Straight into its row, back to front.
+        first = AssembleString(table, c, depth, known, s.Out);
+      }
+      Written<kLoop>(s, start, length);
       s.Out += length;
-      if (s.Out == s.RowEnd && !NextRow(s)) return false;
+      if (s.Out == s.RowEnd && !NextRow(s)) return Step::kEnd;
     } else {
       // Over a row end: assembled aside, then copied a row segment at a time.
       std::uint8_t* const string = table_.StringBuffer.data();
       first = AssembleString(table, c, depth, known, string);
-      std::int32_t position = 0;
-      for (;;) {
-        const std::int32_t room = static_cast<std::int32_t>(s.RowEnd - s.Out);
-        const std::int32_t part = std::min(room, length - position);
-        std::memcpy(s.Out, string + position, static_cast<std::size_t>(part));
-        s.Out += part;
-        position += part;
-        if (s.Out == s.RowEnd && !NextRow(s)) return false;  // past the last row the rest is dropped
-        if (position == length) break;
-      }
+      Written<kLoop>(s, string, length);
+      if (!CopyAcrossRows(s, string, length)) return Step::kEnd;
     }
-    StoreEntry(s, first);
-    return true;
+    return StoreEntry(s, first) ? Step::kWidened : Step::kOn;
+  }
+
+  // Where the string just decoded lies whole, for the loop that repeats previous strings.
+  template <Loop kLoop>
+  [[gnu::always_inline]] static inline void Written(CodeState& s, const std::uint8_t* string, std::int32_t length) {
+    if constexpr (kLoop == Loop::kPairs) {
+      s.PreviousString = string;
+      s.PreviousLength = length;
+    }
+  }
+
+  // A string assembled in StringBuffer, into the rows a segment at a time; false once the
+  // last row is complete (the rest is dropped).
+  [[gnu::always_inline]] inline bool CopyAcrossRows(CodeState& s, const std::uint8_t* string, std::int32_t length) {
+    std::int32_t position = 0;
+    for (;;) {
+      const std::int32_t room = static_cast<std::int32_t>(s.RowEnd - s.Out);
+      const std::int32_t part = std::min(room, length - position);
+      std::memcpy(s.Out, string + position, static_cast<std::size_t>(part));
+      s.Out += part;
+      position += part;
+      if (s.Out == s.RowEnd && !NextRow(s)) return false;
+      if (position == length) return true;
+    }
+  }
+
+  // CurrentCode's string is the previous string, followed by its own first byte when the code
+  // is not yet in the table: copied from where the previous string was written instead of
+  // walked, so only from the row it was written in or from StringBuffer. kEnd once the last
+  // row is complete. Where the previous string ran over a row end, or ended one, it is still
+  // whole in StringBuffer or in its row: the document page copies 7.7% of its pixels so.
+  [[gnu::always_inline]] inline Step RepeatPrevious(CodeState& s, bool known) {
+    const std::uint8_t* const previous = s.PreviousString;
+    const std::int32_t previous_length = s.PreviousLength;
+    const std::int32_t length = previous_length + (known ? 0 : 1);
+    const std::uint8_t first = previous[0];
+    if (length <= s.RowEnd - s.Out) {
+      // The previous string lies before Out in this row or in another row, never over Out.
+      std::memcpy(s.Out, previous, static_cast<std::size_t>(previous_length));
+      if (!known) s.Out[previous_length] = first;
+      s.PreviousString = s.Out;
+      s.PreviousLength = length;
+      s.Out += length;
+      if (s.Out == s.RowEnd && !NextRow(s)) return Step::kEnd;
+    } else {
+      std::uint8_t* const string = table_.StringBuffer.data();
+      // The previous string may already be there, having run over a row end itself.
+      if (previous != string) std::memcpy(string, previous, static_cast<std::size_t>(previous_length));
+      if (!known) string[previous_length] = first;
+      s.PreviousString = string;
+      s.PreviousLength = length;
+      if (!CopyAcrossRows(s, string, length)) return Step::kEnd;
+    }
+    return StoreEntry(s, first) ? Step::kWidened : Step::kOn;
   }
 
   enum class PairOutcome {
@@ -456,6 +571,8 @@ class CodeStreamDecoder {
       string_a[0] = static_cast<std::uint8_t>(a);
       string_b[0] = static_cast<std::uint8_t>(b);
       if (stores) table_.CodeSuffix[entry] = static_cast<std::uint8_t>(a);
+      s.PreviousString = string_b;
+      s.PreviousLength = next_depth + 1;
       s.Out += length + next_depth + 1;
       s.PreviousCode = first_code;
       StoreEntry(s, static_cast<std::uint8_t>(b));
@@ -464,6 +581,8 @@ class CodeStreamDecoder {
     }
     const std::uint8_t first = AssembleString(table, first_code, depth, true, s.Out);
     if (stores) table_.CodeSuffix[entry] = first;
+    s.PreviousString = s.Out;
+    s.PreviousLength = length;
     s.Out += length;
     s.PreviousCode = first_code;
     if (s.Out == s.RowEnd && !NextRow(s)) return PairOutcome::kEnd;
@@ -478,6 +597,9 @@ class CodeStreamDecoder {
   std::int32_t width_ = 0;
   RowWalk* walk_ = nullptr;
   bool rows_complete_ = false;
+  Loop loop_ = Loop::kStrings;  // for the table being decoded
+  bool loop_guessed_ = true;    // no table before it has chosen loop_
+  std::int64_t table_start_ = 0;  // Position() at the table's first code
   std::uint8_t* unreached_ = nullptr;  // where decoding stopped in a row it left incomplete
   std::uint8_t* unreached_end_ = nullptr;
 };
