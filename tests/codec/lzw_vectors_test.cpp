@@ -49,6 +49,11 @@ const Vector kVectors[] = {
     {"a code equal to NextCode is the previous string and its first byte", false, 10, 1, 0x00,
      {1, 2, 1, 2, 1, 2, 1, 1, 2, 1},
      Data(2, {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {8, 4}, {8, 4}, {5, 4}})},
+    // clear, 1, 2 (6 = 12), 1 (7 = 21; 4 bits on), 11 beyond NextCode 8: the previous string
+    // and its first byte (8 = 11); then 9 = NextCode with 11, never stored, as the previous
+    // code: its entry is empty, a string of its own low byte.
+    {"a code beyond NextCode is read as NextCode, and as the previous code it is its own low byte", false, 7, 1,
+     0x00, {1, 2, 1, 1, 1, 11, 11}, Data(2, {{4, 3}, {1, 3}, {2, 3}, {1, 3}, {11, 4}, {9, 4}, {5, 4}})},
     {"a run of clear codes acts as one", false, 2, 1, 0x00, {3, 3},
      Data(8, {{256, 9}, {256, 9}, {256, 9}, {3, 9}, {3, 9}, {257, 9}})},
     {"a clear code and the end code: every pixel 0", false, 2, 2, 0x00, {0, 0, 0, 0},
