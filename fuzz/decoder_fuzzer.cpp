@@ -1,6 +1,7 @@
 // The decoder on an arbitrary image part, as the reader hands it over after a valid header.
-// A refusal must leave the caller's buffers alone; a success must fill them consistently
-// and leave the stream just after a block terminator.
+// A refusal must leave the caller's buffers alone; a success must fill them consistently,
+// leave the stream just after a block terminator and, on a picture small enough to check
+// quickly, give the pixels and the rows completed of the plain decoder of tests/support.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "codec/lzw_decoder.h"
 #include "fuzz/allocation_limit.h"
 #include "platform/streams/byte_stream.h"
+#include "tests/support/plain_lzw_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A recognisable caller's record and pixel array, to see what the call changed.
@@ -22,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   platform::MemorySource file({data, size});
   gif::GifImageDescriptor image{};
+  gif::GifReadResult result;
   bool ok;
   {
     const fuzzing::LimitedAllocations limit;
-    ok = gif::DecodeGifImage(file, image, gif::AsBytes(info), pixels);
+    ok = gif::DecodeGifImage(file, image, gif::AsBytes(info), pixels, &result);
   }
 
   if (!ok) {
@@ -56,6 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < gif::kPaletteEntries; ++i) {
     if (info.bmiColors[i].rgbReserved != before.bmiColors[i].rgbReserved) std::abort();
     if (i >= local && std::memcmp(&info.bmiColors[i], &before.bmiColors[i], 4) != 0) std::abort();
+  }
+
+  // The loops copy strings from where they were written and walk two at a time; the plain
+  // decoder does neither.
+  if (std::int64_t{h.biWidth} * h.biHeight > (1 << 20)) return 0;
+  const testing_support::PlainDecoded plain = testing_support::PlainDecodeImagePart({data, size});
+  if (!plain.ok || plain.rows_complete != result.rows_complete) std::abort();
+  for (std::int32_t y = 0; y < h.biHeight && h.biWidth > 0; ++y) {
+    if (std::memcmp(pixels.data() + static_cast<std::size_t>((h.biHeight - 1 - y) * stride),
+                    plain.picture.rows.data() + static_cast<std::size_t>(y) * h.biWidth, h.biWidth) != 0) {
+      std::abort();
+    }
   }
   return 0;
 }
