@@ -1,8 +1,11 @@
 // When the window's boxes show: only once the window is on screen, so that the window
 // manager has placed it and a box is centred over it rather than at the screen's corner.
+#include <QEvent>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QWindow>
 
+#include "ui/client_area.h"
 #include "ui/frm_main.h"
 
 namespace ui {
@@ -14,6 +17,14 @@ void FrmMain::showEvent(QShowEvent* event) {
     windowHandle()->installEventFilter(this);
     watchingExposure_ = true;
   }
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose) {
+    // Queued: the window system finishes placing the window before a box is centred on it.
+    if (IsOnScreen()) QMetaObject::invokeMethod(this, &FrmMain::CameOnScreen, Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool FrmMain::IsOnScreen() const {

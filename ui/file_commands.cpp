@@ -18,6 +18,7 @@
 #include "ui/file_names.h"
 #include "ui/frm_main.h"
 #include "ui/message_box.h"
+#include "ui/picture_surface.h"
 #include "ui/seconds_format.h"
 #include "ui/wait_pointer.h"
 

@@ -1,20 +1,68 @@
 #include "ui/focus_frame.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace ui {
 
 FocusFrame::FocusFrame(QWidget* parent) : QFocusFrame(parent) { hide(); }
 
+void FocusFrame::Frame(std::initializer_list<QWidget*> parts) {
+  parts_.assign(parts);
+  for (QWidget* part : parts_) part->installEventFilter(this);
+}
+
+void FocusFrame::WatchWindow() {
+  if (window_ != nullptr || parts_.empty()) return;
+  window_ = parts_.front()->window()->windowHandle();
+  if (window_ != nullptr) window_->installEventFilter(this);
+}
+
+bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_) {
+    if (event->type() == QEvent::MouseButtonPress && keyboardInUse_) {
+      keyboardInUse_ = false;
+      Update();
+    }
+  } else if (std::find(parts_.begin(), parts_.end(), watched) != parts_.end()) {
+    switch (event->type()) {
+      case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+          keyboardInUse_ = true;
+        }
+        WatchWindow();
+        Update();
+        break;
+      }
+      case QEvent::FocusOut: Update(); break;
+      case QEvent::KeyPress:
+        keyboardInUse_ = true;
+        WatchWindow();
+        Update();
+        break;
+      case QEvent::Resize:
+        if (watched == target_) setGeometry(target_->rect());
+        break;
+      default: break;
+    }
+  }
+  return QFocusFrame::eventFilter(watched, event);
+}
+
+void FocusFrame::Update() {
+  QWidget* focused = parts_.empty() ? nullptr : parts_.front()->window()->focusWidget();
+  const bool part = std::find(parts_.begin(), parts_.end(), focused) != parts_.end();
+  Follow(part && keyboardInUse_ && focused->hasFocus() ? focused : nullptr);
+}
+
 void FocusFrame::Follow(QWidget* target) {
   if (target_ != target) {
-    if (target_ != nullptr) target_->removeEventFilter(this);
     target_ = target;
-    if (target_ != nullptr) {
-      setParent(target_);
-      target_->installEventFilter(this);
-    }
+    if (target_ != nullptr) setParent(target_);
   }
   if (target_ == nullptr) {
     hide();
@@ -23,11 +71,6 @@ void FocusFrame::Follow(QWidget* target) {
   setGeometry(target_->rect());
   raise();
   show();
-}
-
-bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == target_ && event->type() == QEvent::Resize) setGeometry(target_->rect());
-  return QFocusFrame::eventFilter(watched, event);
 }
 
 void FocusFrame::paintEvent(QPaintEvent*) {

@@ -5,13 +5,10 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenuBar>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +16,10 @@
 
 #include "platform/pictures/picture_box_widget.h"
 #include "ui/accessible_parts.h"
+#include "ui/client_area.h"
 #include "ui/focus_frame.h"
+#include "ui/picture_surface.h"
+#include "ui/view_scroll_bar.h"
 
 namespace ui {
 namespace {
@@ -61,7 +61,7 @@ QIcon WindowIcon() {
 
 FrmMain::FrmMain(QWidget* parent)
     : QMainWindow(parent),
-      clientArea_(new QWidget(this)),
+      clientArea_(new ClientArea(this)),
       focusFrame_(new FocusFrame(this)),
       CDlgOpen(this),
       CDlgSave(this) {
@@ -80,15 +80,15 @@ FrmMain::FrmMain(QWidget* parent)
   PicClip->setAccessibleDescription(QStringLiteral("用方向键、Page Up、Page Down、Home 和 End 滚动图片"));
   // The application workspace colour: the role Qt's own MDI area paints its background with.
   PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());
-  PicData = new platform::PictureBoxWidget(PicClip);
+  PicData = new PictureSurface(PicClip);
   PicData->setObjectName(QStringLiteral("PicData"));
   PicData->SetAutoSize(true);
   PicData->SetAutoRedraw(true);
 
-  VSol = new QScrollBar(Qt::Vertical, clientArea_);
+  VSol = new ViewScrollBar(Qt::Vertical, clientArea_);
   VSol->setObjectName(QStringLiteral("VSol"));
   VSol->resize(kBarThickness, VSol->height());
-  HSol = new QScrollBar(Qt::Horizontal, clientArea_);
+  HSol = new ViewScrollBar(Qt::Horizontal, clientArea_);
   HSol->setObjectName(QStringLiteral("HSol"));
   HSol->resize(HSol->width(), kBarThickness);
   VSol->setAccessibleName(QStringLiteral("垂直滚动条"));
@@ -100,18 +100,19 @@ FrmMain::FrmMain(QWidget* parent)
   }
   setTabOrder(PicClip, VSol);
   setTabOrder(VSol, HSol);
-  // The wheel anywhere over the view scrolls it, whichever part is under the pointer; the
-  // picture's own parts also take the mouse for dragging it.
-  for (QWidget* part : {static_cast<QWidget*>(PicClip), PicClip->ClientArea(),
-                        static_cast<QWidget*>(PicData), PicData->ClientArea(),
-                        static_cast<QWidget*>(VSol), static_cast<QWidget*>(HSol)}) {
-    part->installEventFilter(this);
-  }
+  focusFrame_->Frame({PicClip, VSol, HSol});
+  PicData->ScrollWith(HSol, VSol);
   setAcceptDrops(true);
   // valueChanged is both Change and Scroll: bars track the thumb while it is dragged.
   connect(HSol, &QScrollBar::valueChanged, this, &FrmMain::HSol_Change);
   connect(VSol, &QScrollBar::valueChanged, this, &FrmMain::VSol_Change);
-  clientArea_->installEventFilter(this);
+  // The wheel anywhere over the view scrolls it, whichever part is under the pointer: what
+  // the picture and the bars are handed, and what comes up from the view's other parts
+  // (wheelEvent). Over a bar it moves that bar.
+  connect(PicData, &PictureSurface::WheelTurned, this, [this](QWheelEvent* event) { Wheel(event, nullptr); });
+  connect(HSol, &ViewScrollBar::WheelTurned, this, [this](QWheelEvent* event) { Wheel(event, HSol); });
+  connect(VSol, &ViewScrollBar::WheelTurned, this, [this](QWheelEvent* event) { Wheel(event, VSol); });
+  connect(clientArea_, &ClientArea::Resized, this, &FrmMain::FrmMain_Resize);
 
   // Load: an empty PicData collapses to nothing at the origin, then the commands are set up.
   if (PicData->Picture().type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
@@ -158,7 +159,7 @@ void FrmMain::FrmMain_Resize() {
   };
   fit(HSol, PicData->ScaleWidth(), PicClip->ScaleWidth());
   fit(VSol, PicData->ScaleHeight(), PicClip->ScaleHeight());
-  ShowDragPointer();
+  PicData->ShowDragPointer();
 }
 
 void FrmMain::FitToPicture() {
@@ -263,108 +264,10 @@ bool FrmMain::Wheel(QWheelEvent* event, QScrollBar* onBar) {
   return true;
 }
 
-bool FrmMain::CanDrag() const { return HSol->isEnabled() || VSol->isEnabled(); }
-
-bool FrmMain::DragPicture(QMouseEvent* event) {
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:  // the second press of a quick pair
-      if (event->button() != Qt::LeftButton || !CanDrag()) return false;
-      dragFrom_ = event->globalPosition();
-      barsAtDragStart_ = QPoint(HSol->value(), VSol->value());
-      break;
-    case QEvent::MouseMove: {
-      if (!dragFrom_) return false;
-      // A release we never saw (the button let go over a box that took the pointer).
-      if (!(event->buttons() & Qt::LeftButton)) {
-        dragFrom_.reset();
-        break;
-      }
-      // The pointer moves in logical pixels, the bars count device pixels. The picture goes
-      // with the pointer, so each bar goes the other way; setValue keeps it in its range,
-      // and valueChanged moves the picture as the bar's own thumb would.
-      const QPointF moved = (event->globalPosition() - *dragFrom_) * devicePixelRatioF();
-      if (HSol->isEnabled()) HSol->setValue(barsAtDragStart_.x() - static_cast<int>(std::lround(moved.x())));
-      if (VSol->isEnabled()) VSol->setValue(barsAtDragStart_.y() - static_cast<int>(std::lround(moved.y())));
-      break;
-    }
-    case QEvent::MouseButtonRelease:
-      if (event->button() != Qt::LeftButton || !dragFrom_) return false;
-      dragFrom_.reset();
-      break;
-    default: return false;
-  }
-  ShowDragPointer();
-  event->accept();
-  return true;
-}
-
-void FrmMain::ShowDragPointer() {
-  if (dragFrom_) {
-    PicData->setCursor(Qt::ClosedHandCursor);
-  } else if (CanDrag()) {
-    PicData->setCursor(Qt::OpenHandCursor);
-  } else {
-    PicData->unsetCursor();  // the view's arrow
-  }
-}
-
 void FrmMain::wheelEvent(QWheelEvent* event) {
   if (!Wheel(event, nullptr)) QMainWindow::wheelEvent(event);
 }
 
 void FrmMain::NameView() { PicClip->setAccessibleName(ViewName(PicData->PixelGeometry().size())); }
-
-void FrmMain::ShowFocus() {
-  QWidget* focused = focusWidget();
-  const bool part = focused == PicClip || focused == VSol || focused == HSol;
-  focusFrame_->Follow(part && keyboardFocus_ && focused->hasFocus() ? focused : nullptr);
-}
-
-bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
-  const bool part = watched == PicClip || watched == VSol || watched == HSol;
-  // The frame shows where the focus is once the keyboard is in use, and goes with a click,
-  // so that it never covers the picture's edge for someone who only uses the mouse.
-  if (part && event->type() == QEvent::FocusIn) {
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-      keyboardFocus_ = true;
-    }
-    ShowFocus();
-  } else if (part && event->type() == QEvent::FocusOut) {
-    ShowFocus();
-  } else if (part && event->type() == QEvent::KeyPress) {
-    keyboardFocus_ = true;
-    ShowFocus();
-    // The arrows scroll as in the view on a bar too, by the view's step rather than the
-    // bar's own one pixel; the page keys, Home and End move the bar along its own axis.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (watched != PicClip && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                               key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-      keyPressEvent(key);
-      return true;
-    }
-  } else if (event->type() == QEvent::MouseButtonPress && keyboardFocus_) {
-    keyboardFocus_ = false;
-    ShowFocus();
-  }
-
-  if (watched == clientArea_ && event->type() == QEvent::Resize) {
-    FrmMain_Resize();
-  } else if (watched == static_cast<QObject*>(windowHandle()) && event->type() == QEvent::Expose) {
-    // Queued: the window system finishes placing the window before a box is centred on it.
-    if (IsOnScreen()) QMetaObject::invokeMethod(this, &FrmMain::CameOnScreen, Qt::QueuedConnection);
-  } else if ((watched == PicData || watched == PicData->ClientArea()) &&
-             (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
-              event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)) {
-    return DragPicture(static_cast<QMouseEvent*>(event));
-  } else if (event->type() == QEvent::Wheel && watched != clientArea_) {
-    // Over a bar the wheel moves that bar, by the view's step rather than the bar's own
-    // one pixel per line.
-    QScrollBar* bar = watched == HSol ? HSol : watched == VSol ? VSol : nullptr;
-    return Wheel(static_cast<QWheelEvent*>(event), bar);
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
 
 }  // namespace ui

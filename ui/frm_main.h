@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPoint>
-#include <QPointF>
 
 #include <optional>
 #include <string>
@@ -12,8 +10,8 @@
 #include "ui/message_box.h"
 
 class QAction;
-class QMouseEvent;
 class QScrollBar;
+class QWheelEvent;
 
 namespace platform {
 class PictureBoxWidget;
@@ -21,7 +19,10 @@ class PictureBoxWidget;
 
 namespace ui {
 
+class ClientArea;
 class FocusFrame;
+class PictureSurface;
+class ViewScrollBar;
 
 // What a command ends with: whether it did its work, and the box that says so.
 struct CommandOutcome {
@@ -57,8 +58,11 @@ class FrmMain final : public QMainWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // The keys and the wheel that scroll the view, from the view and, for the arrows and the
+  // wheel, from its bars (ViewScrollBar) and the picture (PictureSurface).
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // The native window's Expose (boxes_on_screen.cpp).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -75,16 +79,8 @@ class FrmMain final : public QMainWindow {
   // What an arrow key or one line of the wheel scrolls, in the bars' device pixels.
   int LineStep() const;
   bool Wheel(QWheelEvent* event, QScrollBar* onBar);
-  // Drag to scroll: the left button on a picture larger than the view moves it with the
-  // pointer, through the bars, as far as their ranges go.
-  bool CanDrag() const;
-  bool DragPicture(QMouseEvent* event);
-  // An open hand over a picture that can be dragged, a closed one while it is, else the arrow.
-  void ShowDragPointer();
   // The view's accessible name, after each Open and Load GIF.
   void NameView();
-  // The focus frame over the part that has the focus, while the keyboard is in use.
-  void ShowFocus();
 
   void mnuOpen_Click();
   void mnuLoad_Click();
@@ -108,20 +104,17 @@ class FrmMain final : public QMainWindow {
   // frame.
   void CameOnScreen();
 
-  QWidget* clientArea_;
+  ClientArea* clientArea_;
   FocusFrame* focusFrame_;
   platform::PictureBoxWidget* PicClip;
-  platform::PictureBoxWidget* PicData;
-  QScrollBar* VSol;
-  QScrollBar* HSol;
+  PictureSurface* PicData;
+  ViewScrollBar* VSol;
+  ViewScrollBar* HSol;
   CommonDialog CDlgOpen;
   CommonDialog CDlgSave;  // shared by Load GIF and Save GIF, so they offer each other's file
   std::vector<Message> waiting_;  // boxes for when the window is on screen
-  std::optional<QPointF> dragFrom_;  // where the drag began, in global logical pixels
-  QPoint barsAtDragStart_;           // HSol's and VSol's positions then
   bool watchingExposure_ = false;
   bool keepOnScreen_ = false;
-  bool keyboardFocus_ = false;  // focus came or keys were pressed since the last click
 };
 
 }  // namespace ui

@@ -17,7 +17,7 @@
 
 namespace platform {
 
-class PictureBoxWidget final : public QWidget, public PictureBox {
+class PictureBoxWidget : public QWidget, public PictureBox {
   Q_OBJECT
 
  public:

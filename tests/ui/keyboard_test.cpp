@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include "tests/ui/helper_failure.h"
 #include "tests/ui/modal_script.h"
@@ -111,7 +112,11 @@ class KeyboardTest final : public QObject {
     QVERIFY(Type(Qt::Key_Backtab));
     QCOMPARE(QApplication::focusWidget(), &fixture.hSol());
 
-    QTest::mouseClick(&fixture.picData(), Qt::LeftButton);
+    // A click on the picture in the middle of the view, as the window system delivers one:
+    // to the window, which hands it to the part under the pointer.
+    const QPoint middle = view->mapTo(&fixture.window(), view->rect().center());
+    QCOMPARE(fixture.window().childAt(middle), fixture.picData().ClientArea());
+    QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, middle);
     QCOMPARE(fixture.hSol().grab().toImage(), hSolAlone);
     QCOMPARE(view->grab().toImage(), viewAlone);
 
