@@ -47,6 +47,16 @@ inline std::uint8_t AssembleString(const StringTable& table, std::ptrdiff_t c, s
   return first;
 }
 
+// The bit reader of the code stream: the bit buffer, with the unread part of the loaded
+// payloads. The decoding loops carry it in their state; the slow refill takes and returns
+// it by value, so that its address never escapes and the loops keep it in registers.
+struct BitReader {
+  std::uint64_t BitBuffer;       // the oldest bit in bit 0
+  std::int32_t BitCount;         // valid bits in BitBuffer
+  const std::uint8_t* NextByte;  // the unread part of the loaded payloads
+  const std::uint8_t* LoadedEnd;
+};
+
 // The data sub-blocks of the image, their payloads several at a time side by side in one
 // buffer, so that most refills of the bit buffer are a single 8-byte load: only the size
 // bytes stand between the payloads in the file. Each sub-block is read with one read.
@@ -54,18 +64,9 @@ class SubBlocks {
  public:
   explicit SubBlocks(platform::ByteSource& file) : file_(file) {}
 
-  // The bit buffer of the code reader, with the unread part of the loaded payloads. Handed
-  // to the slow path by value, so that the decoding loop keeps it in registers.
-  struct Bits {
-    std::uint64_t BitBuffer;       // the oldest bit in bit 0
-    std::int32_t BitCount;         // valid bits in BitBuffer
-    const std::uint8_t* NextByte;  // the unread part of the loaded payloads
-    const std::uint8_t* LoadedEnd;
-  };
-
   // Adds bytes until `width` bits are held, loading sub-blocks as needed. Fewer than `width`
   // bits on return: the block terminator (or the end of the file) came first.
-  [[gnu::noinline]] Bits Refill(Bits bits, std::int32_t width) {
+  [[gnu::noinline]] BitReader Refill(BitReader bits, std::int32_t width) {
     while (bits.BitCount < width) {
       if (bits.NextByte == bits.LoadedEnd) {
         const std::size_t loaded = Load();
@@ -111,10 +112,7 @@ class SubBlocks {
 // The state of the code stream that the loops below hand on: the bit reader, the table's
 // growth, the code read last and the one before it, and where the next pixel goes.
 struct CodeState {
-  std::uint64_t BitBuffer;       // the oldest bit in bit 0
-  std::int32_t BitCount;         // valid bits in BitBuffer
-  const std::uint8_t* NextByte;  // the unread part of the loaded payloads
-  const std::uint8_t* LoadedEnd;
+  BitReader Bits;
   std::int32_t CodeWidth;        // MinCodeSize+1..12
   std::uint64_t CodeMask;        // the low CodeWidth bits
   std::int32_t CodeLimit;        // 2^CodeWidth
@@ -312,29 +310,25 @@ class CodeStreamDecoder {
 
   // False at the block terminator: decoding is over.
   [[gnu::always_inline]] inline bool ReadCode(CodeState& s) {
-    if (s.BitCount < s.CodeWidth) {
-      if (s.LoadedEnd - s.NextByte >= 8) {
+    BitReader& bits = s.Bits;
+    if (bits.BitCount < s.CodeWidth) {
+      if (bits.LoadedEnd - bits.NextByte >= 8) {
         // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
         // on the next refill changes nothing.
         std::uint64_t word;
-        std::memcpy(&word, s.NextByte, 8);
-        s.BitBuffer |= word << s.BitCount;
-        const std::int32_t taken = (63 - s.BitCount) >> 3;
-        s.NextByte += taken;
-        s.BitCount += taken * 8;
+        std::memcpy(&word, bits.NextByte, 8);
+        bits.BitBuffer |= word << bits.BitCount;
+        const std::int32_t taken = (63 - bits.BitCount) >> 3;
+        bits.NextByte += taken;
+        bits.BitCount += taken * 8;
       } else {
-        const SubBlocks::Bits refilled =
-            blocks_.Refill({s.BitBuffer, s.BitCount, s.NextByte, s.LoadedEnd}, s.CodeWidth);
-        s.BitBuffer = refilled.BitBuffer;
-        s.BitCount = refilled.BitCount;
-        s.NextByte = refilled.NextByte;
-        s.LoadedEnd = refilled.LoadedEnd;
-        if (s.BitCount < s.CodeWidth) return false;
+        bits = blocks_.Refill(bits, s.CodeWidth);
+        if (bits.BitCount < s.CodeWidth) return false;
       }
     }
-    s.CurrentCode = static_cast<std::int32_t>(s.BitBuffer & s.CodeMask);
-    s.BitBuffer >>= s.CodeWidth;
-    s.BitCount -= s.CodeWidth;
+    s.CurrentCode = static_cast<std::int32_t>(bits.BitBuffer & s.CodeMask);
+    bits.BitBuffer >>= s.CodeWidth;
+    bits.BitCount -= s.CodeWidth;
     return true;
   }
 
