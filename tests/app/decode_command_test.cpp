@@ -12,8 +12,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/code_packer.h"
 #include "tests/support/corpus.h"
+#include "tests/support/corpus_difference.h"
 #include "tests/support/gif_builder.h"
-#include "tests/support/sha256.h"
 
 namespace {
 
@@ -96,8 +96,9 @@ TEST(DecodeCommand, CorpusFilesEndToEnd) {
     EXPECT_EQ(info.bmiHeader.biHeight, row->height);
     const Bytes pixels(bmp.begin() + 1078, bmp.end());
     ASSERT_EQ(pixels.size(), info.bmiHeader.biSizeImage);
-    EXPECT_EQ(testing_support::Sha256Hex(testing_support::TopDownRows(info, pixels)), row->index_sha256);
-    EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row->palette_sha256);
+    EXPECT_EQ(testing_support::CorpusDifference(*row, testing_support::TopDownRows(info, pixels),
+                                                testing_support::PaletteRgb(info)),
+              "");
   }
   EXPECT_EQ(refused, 2) << "the table must keep files of both verdicts";
 }

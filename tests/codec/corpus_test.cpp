@@ -13,6 +13,7 @@
 #include "codec/image_buffer.h"
 #include "tests/support/case_names.h"
 #include "tests/support/corpus.h"
+#include "tests/support/corpus_difference.h"
 #include "tests/support/sha256.h"
 
 namespace testing_support {
@@ -39,8 +40,9 @@ TEST_P(Corpus, ReaderAgreesWithTheExpectedRow) {
   EXPECT_EQ(info.bmiHeader.biWidth, row.width);
   EXPECT_EQ(info.bmiHeader.biHeight, row.height);
   ASSERT_EQ(pixels.size(), info.bmiHeader.biSizeImage);
-  EXPECT_EQ(testing_support::Sha256Hex(testing_support::TopDownRows(info, pixels)), row.index_sha256);
-  EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row.palette_sha256);
+  EXPECT_EQ(testing_support::CorpusDifference(row, testing_support::TopDownRows(info, pixels),
+                                              testing_support::PaletteRgb(info)),
+            "");
 }
 
 // The number keeps two paths that differ only in punctuation apart.
@@ -64,6 +66,22 @@ TEST(CorpusFolder, EveryGifHasOneRowAndEveryRowItsFile) {
   std::set_difference(rows.begin(), rows.end(), files.begin(), files.end(), std::back_inserter(without_file));
   EXPECT_TRUE(without_row.empty()) << "no row in expected.tsv for " << ::testing::PrintToString(without_row);
   EXPECT_TRUE(without_file.empty()) << "rows without a file, or twice: " << ::testing::PrintToString(without_file);
+}
+
+// A failed row is named by its first differing pixel only where the plain reading gives the
+// row; so it must give every row, a file added to the corpus included.
+TEST(CorpusFolder, ThePlainReadingGivesEveryRow) {
+  for (const ExpectedRow& row : testing_support::ReadExpected()) {
+    if (!row.ok) continue;
+    SCOPED_TRACE(row.path);
+    const testing_support::PlainReading plain =
+        testing_support::ReadPlainly(testing_support::ReadFileBytes(testing_support::CorpusFile(row.path)));
+    ASSERT_TRUE(plain.ok);
+    EXPECT_EQ(plain.width, row.width);
+    EXPECT_EQ(plain.height, row.height);
+    EXPECT_EQ(testing_support::Sha256Hex(plain.indices), row.index_sha256);
+    EXPECT_EQ(testing_support::Sha256Hex(plain.palette), row.palette_sha256);
+  }
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include "tests/codec/test_helpers.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/corpus_difference.h"
 #include "tests/support/counting_allocator.h"
 #include "tests/support/first_difference.h"
 #include "tests/support/gif_builder.h"
-#include "tests/support/sha256.h"
 
 namespace platform_tests {
 namespace {
@@ -414,8 +414,9 @@ TEST(LoadGifPicture, CorpusFilesSaveWithoutLoss) {
     gif::BitmapInfo info = gif::EmptyBitmapInfo();
     gif::PixelArray pixels;
     ASSERT_TRUE(gif::ReadGifFile(folder.File("saved.gif"), gif::AsBytes(info), pixels));
-    EXPECT_EQ(testing_support::Sha256Hex(testing_support::TopDownRows(info, pixels)), row.index_sha256);
-    EXPECT_EQ(testing_support::Sha256Hex(testing_support::PaletteRgb(info)), row.palette_sha256);
+    EXPECT_EQ(testing_support::CorpusDifference(row, testing_support::TopDownRows(info, pixels),
+                                                testing_support::PaletteRgb(info)),
+              "");
     ++saved;
   }
   EXPECT_GT(saved, 100);
