@@ -1,6 +1,6 @@
 // The image buffer every codec call meets the rest of the program through: the platform's
-// bottom-up 8-bit bitmap record (platform/bitmap_info.h) and a separate pixel array
-// (platform/pixel_array.h), plus the codec's own rules for them.
+// bottom-up 8-bit bitmap record (platform/bitmap/bitmap_info.h) and a separate pixel array
+// (platform/bitmap/pixel_array.h), plus the codec's own rules for them.
 #pragma once
 
 #include <cstdint>
