@@ -17,8 +17,8 @@ void PutLittle(std::uint8_t* bytes, std::uint32_t value, int size) {
 }  // namespace
 
 bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapInfo,
-                  std::span<const std::uint8_t> pixels, int& error, platform::SaveWarnings& warnings) {
-  error = EINVAL;
+                  std::span<const std::uint8_t> pixels, platform::FileError& error, platform::SaveWarnings& warnings) {
+  error = {EINVAL};
   warnings = {};
   if (bitmapInfo.size() < gif::kBitmapInfoSize) return false;
   const std::uint32_t offset = kFileHeaderSize + gif::kBitmapInfoSize;
@@ -32,7 +32,7 @@ bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapI
   const bool written = file.Create(path) && file.Write(file_header) &&
                        file.Write(bitmapInfo.first(gif::kBitmapInfoSize)) && file.Write(pixels) &&
                        file.Commit();
-  error = written ? 0 : file.error();
+  error = written ? platform::FileError{} : file.error();
   warnings = file.warnings();
   return written;
 }

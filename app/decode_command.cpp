@@ -23,7 +23,7 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
            << ": " << gif::DescribeGifReadFailure(read) << "\n";
     return 1;
   }
-  int error = 0;
+  platform::FileError error;
   platform::SaveWarnings warnings;
   if (!WriteBmpFile(output, gif::AsBytes(info), pixels, error, warnings)) {
     errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(error) << "\n";

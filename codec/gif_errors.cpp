@@ -8,7 +8,7 @@ std::string DescribeGifReadFailure(const GifReadResult& result) {
   switch (result.failure) {
     case GifReadFailure::kNone: return "no error";
     case GifReadFailure::kFile:
-      return result.file_error != 0 ? platform::DescribeFileError(result.file_error) : "the file cannot be opened";
+      return result.file_error ? platform::DescribeFileError(result.file_error) : "the file cannot be opened";
     case GifReadFailure::kNotAGif: return "it does not start with GIF87a or GIF89a";
     case GifReadFailure::kNoImage: return "it holds no image";
     case GifReadFailure::kUnknownBlock: return "it has an unknown block where an image should start";
@@ -30,7 +30,7 @@ std::string DescribeGifWriteError(const GifWriteError& error) {
     case GifWriteFailure::kConversion: return "the picture cannot be converted to 256 colours";
     case GifWriteFailure::kOutOfMemory: return "not enough memory to save the picture";
     case GifWriteFailure::kFile:
-      return error.file_error != 0 ? platform::DescribeFileError(error.file_error) : "write failed";
+      return error.file_error ? platform::DescribeFileError(error.file_error) : "write failed";
   }
   return "unknown error";
 }

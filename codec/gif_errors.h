@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/reading/file_errors.h"
 #include "platform/saving/save_warnings.h"
 
 namespace gif {
@@ -30,7 +31,7 @@ enum class GifReadFailure {
 // ended (or its end code came) before the last pixel.
 struct GifReadResult {
   GifReadFailure failure = GifReadFailure::kNone;
-  int file_error = 0;              // the platform's error number of a kFile failure
+  platform::FileError file_error{};  // a kFile failure's cause
   std::int32_t width = 0;          // the image's own size, once its descriptor has been read
   std::int32_t height = 0;
   std::int32_t rows_complete = 0;  // rows that got every pixel, in the order the file holds them
@@ -53,7 +54,7 @@ enum class GifWriteFailure {
 // a save may do without, and says: platform/saving/save_warnings.h).
 struct GifWriteError {
   GifWriteFailure failure = GifWriteFailure::kNone;
-  int file_error = 0;  // the platform's error number of the file failure
+  platform::FileError file_error{};  // the file failure's cause
   platform::SaveWarnings warnings;
 };
 

@@ -32,7 +32,7 @@ bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, pl
   const bool read = ReadGifStream(file, bitmapInfo, pixels, result);
   // The stream read the rest as 0 after a read error, as it reads the end of a file; what it
   // made of those zeros (no GIF, an early end) is not the file's content, the error is.
-  if (file.error() != 0) {
+  if (file.error()) {
     if (result != nullptr) *result = {GifReadFailure::kFile, file.error()};
     return false;
   }

@@ -11,7 +11,7 @@
 namespace gif {
 namespace {
 
-bool Fail(GifWriteError* error, GifWriteFailure failure, int file_error = 0) {
+bool Fail(GifWriteError* error, GifWriteFailure failure, platform::FileError file_error = {}) {
   if (error != nullptr) *error = {failure, file_error, {}};
   return false;
 }
@@ -42,7 +42,7 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
       return Fail(error, GifWriteFailure::kOutOfMemory);
     }
     // The buffer fits the picture, so a picture with pixels fails to render only for memory.
-    if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels) == 0) {
+    if (!platform::RenderPictureAsDib(picture, AsBytes(info), pixels)) {
       const bool has_pixels = width > 0 && height > 0;
       return Fail(error, has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion);
     }
@@ -56,7 +56,7 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   // fails with the file intact only where the encoder had no memory for its table: it takes
   // every buffer rendered or lent as this one is.
   if (!WriteGifStream(AsBytes(info), rows, file)) {
-    return Fail(error, file.error() != 0 ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory, file.error());
+    return Fail(error, file.error() ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory, file.error());
   }
   if (!file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());
   if (error != nullptr) error->warnings = file.warnings();

@@ -32,8 +32,8 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, G
   // A picture that cannot be drawn (no memory for it) would leave an empty box to be shown
   // and later saved as if it were the file: that is a failed load, with the box put back.
   // The box takes the decoded rows over, so a large picture is held once.
-  const bool drawn = platform::DrawDib(pictureBox.hDC(), 0, 0, AsBytes(info), std::move(pixels)) != 0 ||
-                     width == 0 || height == 0;
+  const bool drawn =
+      platform::DrawDib(pictureBox.hDC(), 0, 0, AsBytes(info), std::move(pixels)) || width == 0 || height == 0;
   if (!drawn) pictureBox.Move(left, top, old_width, old_height);
 
   pictureBox.SetBorderStyle(saved_border);

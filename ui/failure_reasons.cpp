@@ -125,17 +125,17 @@ QString Text(Reason reason) {
 
 enum class Side { kReading, kSaving };
 
-Reason FileReason(int error, Side side) {
+Reason FileReason(platform::FileError error, Side side) {
   const bool reading = side == Side::kReading;
-  switch (error) {
+  switch (error.number) {
     case 0: return reading ? Reason::kCannotOpen : Reason::kCannotWrite;
     case ENOENT: return reading ? Reason::kNoSuchFile : Reason::kNoSuchFolder;
     case ENOTDIR: return Reason::kPathThroughAFile;
     case EACCES:
     case EPERM: return reading ? Reason::kNoPermissionToRead : Reason::kNoPermissionToWrite;
-    case platform::kNotARegularFile: return Reason::kNotARegularFile;
+    case platform::kNotARegularFile.number: return Reason::kNotARegularFile;
     case EISDIR: return Reason::kAFolder;
-    case platform::kFileInUse: return Reason::kInUse;
+    case platform::kFileInUse.number: return Reason::kInUse;
     case EAGAIN: return Reason::kTryAgain;
     case ELOOP: return Reason::kTooManyLinks;
     case ENAMETOOLONG: return Reason::kNameTooLong;
@@ -146,17 +146,17 @@ Reason FileReason(int error, Side side) {
     case EDQUOT: return Reason::kQuotaFull;
     case EFBIG: return Reason::kFileTooBig;
     case EIO: return Reason::kDiskError;
-    case platform::kUnsafeSymbolicLink: return Reason::kUnsafeLink;
+    case platform::kUnsafeSymbolicLink.number: return Reason::kUnsafeLink;
     case ENOMEM: return Reason::kSystemOutOfMemory;
     default: return Reason::kOtherFileError;
   }
 }
 
-QString FileErrorText(int error, Side side) {
+QString FileErrorText(platform::FileError error, Side side) {
   const Reason reason = FileReason(error, side);
   if (reason != Reason::kOtherFileError) return Text(reason);
   // A rare error keeps its number and the system's own words, so that two still differ.
-  return Text(reason).arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+  return Text(reason).arg(error.number).arg(QString::fromLocal8Bit(std::strerror(error.number)));
 }
 
 }  // namespace
@@ -191,17 +191,17 @@ QString WriteFailureReason(const gif::GifWriteError& error) {
 
 QString NothingToSaveReason() { return Text(Reason::kNothingToSave); }
 
-QString OpenFailureReason(int file_error) { return FileErrorText(file_error, Side::kReading); }
+QString OpenFailureReason(platform::FileError error) { return FileErrorText(error, Side::kReading); }
 
 QString OpenOutOfMemoryReason() { return Text(Reason::kNoMemoryForPicture); }
 
 QString SaveWarningNotes(const platform::SaveWarnings& warnings) {
   QStringList lines;
-  if (warnings.owner_error != 0) lines << Text(Reason::kOwnerNotKept);
+  if (warnings.owner_error) lines << Text(Reason::kOwnerNotKept);
   for (const std::string& name : warnings.attributes_left) {
     lines << Text(Reason::kAttributeNotKept).arg(QString::fromStdString(name));
   }
-  if (warnings.folder_sync_error != 0) {
+  if (warnings.folder_sync_error) {
     QString why = FileErrorText(warnings.folder_sync_error, Side::kSaving);
     if (why.endsWith(u'。')) why.chop(1);  // it stands inside the sentence
     lines << Text(Reason::kFolderNotSynced).arg(why);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "codec/gif_errors.h"
+#include "platform/reading/file_errors.h"
 #include "platform/saving/save_warnings.h"
 
 namespace ui {
@@ -17,7 +18,7 @@ QString WriteFailureReason(const gif::GifWriteError& error);
 // Save GIF's failure box when the view held no picture to save.
 QString NothingToSaveReason();
 // Open's box for a file that could not even be opened for Qt's reader (an InputFile error).
-QString OpenFailureReason(int file_error);
+QString OpenFailureReason(platform::FileError error);
 // Open's box for a picture the view has no memory to hold.
 QString OpenOutOfMemoryReason();
 // Save GIF's success box, for what the new file could not keep of the old one: a line for

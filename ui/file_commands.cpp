@@ -65,7 +65,9 @@ std::string AbsolutePath(const std::string& path) {
 // them Chinese, "不支持的图像格式" for a file that is no picture) and for a missing one
 // ("文件未找到"); the window's where the file could not even be opened.
 QString OpenFailureText(const platform::PictureLoadError& error) {
-  if (error.file_error == 0 || error.file_error == ENOENT) return QString::fromStdString(error.description);
+  if (!error.file_error || error.file_error == platform::FileError{ENOENT}) {
+    return QString::fromStdString(error.description);
+  }
   return OpenFailureReason(error.file_error);
 }
 
@@ -126,7 +128,7 @@ std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   bool shown = platform::LoadPicture(path, picture, error);
   // Handed over: a translucent picture is composed over the view's colour in its own pixels.
   if (shown && !PicData->TakePicture(std::move(picture))) {
-    error = {0, OpenOutOfMemoryReason().toStdString()};  // the box could not hold the picture
+    error = {0, OpenOutOfMemoryReason().toStdString(), {}};  // the box could not hold the picture
     shown = false;
   }
   wait.Restore();

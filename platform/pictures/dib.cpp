@@ -107,39 +107,39 @@ QList<QRgb> ColourTable(std::span<const std::uint8_t> bitmapInfo) {
   return table;
 }
 
-// The top-down 8-bit image of the buffer, drawn with the buffer's palette: its rows, or 0.
-int DrawIndexed(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo, QImage& image) {
+// The top-down 8-bit image of the buffer, drawn with the buffer's palette.
+bool DrawIndexed(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo, QImage& image) {
   image.setColorTable(ColourTable(bitmapInfo));
-  return target.DrawImage(image, QPoint(x, y)) ? image.height() : 0;
+  return target.DrawImage(image, QPoint(x, y));
 }
 
 }  // namespace
 
-int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
-                       std::span<std::uint8_t> pixels) {
+bool RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
+                        std::span<std::uint8_t> pixels) {
   const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
   const QImage source = ImageOf(picture);
   if (!header || source.isNull() || header->biWidth != source.width() || header->biHeight != source.height()) {
-    return 0;
+    return false;
   }
   const int width = source.width();
   const int height = source.height();
   const std::int64_t stride = RowStride(width, 8);
-  if (static_cast<std::int64_t>(pixels.size()) < stride * height) return 0;
+  if (static_cast<std::int64_t>(pixels.size()) < stride * height) return false;
 
   RgbQuad palette[kPaletteEntries] = {};
   try {
     if (IsPalettised(source)) {
       // The picture's own palette and indices: a GIF loaded and saved again is the same file.
       const QImage indexed = source.convertToFormat(QImage::Format_Indexed8);
-      if (indexed.isNull()) return 0;
+      if (indexed.isNull()) return false;
       const QList<QRgb> table = indexed.colorTable();
       for (qsizetype i = 0; i < table.size() && i < kPaletteEntries; ++i) palette[i] = Quad(table[i]);
       PutRows(indexed.constBits(), indexed.bytesPerLine(), width, height, stride, pixels);
     } else {
       const bool direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
       const QImage rgb = direct ? source : source.convertToFormat(QImage::Format_ARGB32);
-      if (rgb.isNull()) return 0;
+      if (rgb.isNull()) return false;
       // Straight into the bottom-up rows: a large picture holds no second 8-bit copy. On
       // every core the process may use (Save GIF is waited for), with the same result as on
       // one; a thread for every 64 Ki pixels at most, as starting one costs more than less.
@@ -149,15 +149,15 @@ int RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInf
       const std::vector<std::uint32_t> colours = quantiser::QuantiseColoursInto(
           reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4,
           {top, -stride}, threads);
-      if (colours.size() > kPaletteEntries) return 0;
+      if (colours.size() > kPaletteEntries) return false;
       for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = Quad(colours[i]);
       ClearPadding(width, height, stride, pixels);
     }
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
   std::memcpy(bitmapInfo.data() + kBitmapInfoHeaderSize, palette, sizeof palette);
-  return height;
+  return true;
 }
 
 DibLoan::DibLoan(DibLoan&& other) noexcept
@@ -199,23 +199,23 @@ DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapI
   return loan;
 }
 
-int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
+bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             std::span<const std::uint8_t> pixels) {
   const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
-  if (!rows) return 0;
+  if (!rows) return false;
   const auto [width, height, stride] = *rows;
   QImage image(width, height, QImage::Format_Indexed8);
-  if (image.isNull()) return 0;
+  if (image.isNull()) return false;
   for (int row = 0; row < height; ++row) {
     std::memcpy(image.scanLine(row), pixels.data() + (height - 1 - row) * stride, static_cast<std::size_t>(width));
   }
   return DrawIndexed(target, x, y, bitmapInfo, image);
 }
 
-int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
+bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
             PixelArray&& pixels) {
   const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
-  if (!rows) return 0;
+  if (!rows) return false;
   const auto [width, height, stride] = *rows;
   TurnRows(pixels.data(), width, height, stride);
   // Rows a multiple of 4 bytes long, from an allocation aligned for any type, as QImage
@@ -231,7 +231,7 @@ int DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> b
       held);
   if (image.isNull()) {
     delete held;
-    return 0;
+    return false;
   }
   Taken().Add(held->data());
   return DrawIndexed(target, x, y, bitmapInfo, image);

@@ -101,7 +101,7 @@ class LibpngErrorsSilenced {
 bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error) {
   InputFile input;
   if (!input.Open(path)) {
-    const bool missing = input.error() == ENOENT;
+    const bool missing = input.error() == FileError{ENOENT};
     error = {missing ? QImageReader::FileNotFoundError : QImageReader::DeviceError,
              missing ? QCoreApplication::translate("QImageReader", "File not found").toStdString()
                      : DescribeFileError(input.error()),
@@ -110,7 +110,7 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
   }
   ReadingFile file(QFile::decodeName(QByteArray::fromStdString(path)), input);
   if (!file.Open()) {
-    error = {QImageReader::DeviceError, file.errorString().toStdString(), 0};
+    error = {QImageReader::DeviceError, file.errorString().toStdString(), {}};
     return false;
   }
   QImageReader reader(&file);
@@ -123,12 +123,12 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
     image = reader.read();
   }
   // A read error is the cause, whatever the reader made of the bytes it did not get.
-  if (input.error() != 0) {
+  if (input.error()) {
     error = {QImageReader::DeviceError, DescribeFileError(input.error()), input.error()};
     return false;
   }
   if (image.isNull()) {
-    error = {static_cast<int>(reader.error()), reader.errorString().toStdString(), 0};
+    error = {static_cast<int>(reader.error()), reader.errorString().toStdString(), {}};
     return false;
   }
   picture = (format == "ico" || format == "cur") ? IconPicture(image) : BitmapPicture(image);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/pictures/picture.h"
+#include "platform/reading/file_errors.h"
 
 namespace platform {
 
@@ -12,7 +13,7 @@ namespace platform {
 struct PictureLoadError {
   int number = 0;
   std::string description;  // UTF-8
-  int file_error = 0;       // when the file could not be opened or read: as InputFile::error()
+  FileError file_error{};   // when the file could not be opened or read: as InputFile::error()
 };
 
 // Reads BMP, PNG, JPEG, GIF (its first image) and the other formats Qt reads. Icons and

@@ -1,19 +1,29 @@
-// How a file failure travels and reads: errno values, and codes of our own that strerror does
-// not know.
+// How a file failure travels and reads: errno's values, and causes of our own that strerror
+// does not know.
 #pragma once
 
 #include <string>
 
 namespace platform {
 
-inline constexpr int kNotARegularFile = 1001;     // a FIFO, socket or device
-inline constexpr int kUnsafeSymbolicLink = 1002;  // another user's link in a shared sticky folder
+// Why a call on a file failed: the errno it set, or one of the causes below. The default is
+// no failure. As with std::error_code, it tests true when it is a failure, so that a step
+// reads `if (const FileError error = Step()) return error;`.
+struct FileError {
+  int number = 0;  // errno's value, or one of the numbers below; 0 for none
+
+  explicit operator bool() const { return number != 0; }
+  bool operator==(const FileError&) const = default;
+};
+
+inline constexpr FileError kNotARegularFile{1001};     // a FIFO, socket or device
+inline constexpr FileError kUnsafeSymbolicLink{1002};  // another user's link in a shared sticky folder
 // A lock another program held past kLockWaitMilliseconds, or a file it kept replacing while
 // we waited. Only this means "in use": EAGAIN from a read, a write or an fsync is the
 // system's own, and is said as the system says it.
-inline constexpr int kFileInUse = 1003;
+inline constexpr FileError kFileInUse{1003};
 
 // One line of plain English for a file failure.
-std::string DescribeFileError(int error);
+std::string DescribeFileError(FileError error);
 
 }  // namespace platform

@@ -6,16 +6,14 @@
 
 #include <sys/file.h>
 
-#include "platform/reading/file_errors.h"
-
 namespace platform {
 
-int LockWithin(int fd, int operation) {
+FileError LockWithin(int fd, int operation) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
   for (;;) {
-    if (flock(fd, operation | LOCK_NB) == 0) return 0;
-    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (flock(fd, operation | LOCK_NB) == 0) return {};
+    if (errno != EWOULDBLOCK && errno != EINTR) return {errno};
     if (Clock::now() >= deadline) return kFileInUse;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -17,19 +17,20 @@ namespace platform {
 namespace {
 
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; fstat then refuses it.
-int OpenRegularFile(const std::string& path, struct stat& opened, int& error) {
-  const int fd = RetryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-  if (fd < 0) {
-    error = errno;
-    return -1;
+FileError OpenRegularFile(const std::string& path, struct stat& opened, int& fd) {
+  fd = RetryInterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+  if (fd < 0) return {errno};
+  FileError refused;
+  if (RetryInterrupted([&] { return ::fstat(fd, &opened); }) != 0) {
+    refused = {errno};
+  } else if (!S_ISREG(opened.st_mode)) {
+    refused = S_ISDIR(opened.st_mode) ? FileError{EISDIR} : kNotARegularFile;
   }
-  const bool examined = RetryInterrupted([&] { return ::fstat(fd, &opened); }) == 0;
-  if (!examined || !S_ISREG(opened.st_mode)) {
-    error = !examined ? errno : S_ISDIR(opened.st_mode) ? EISDIR : kNotARegularFile;
+  if (refused) {
     ::close(fd);
-    return -1;
+    fd = -1;
   }
-  return fd;
+  return refused;
 }
 
 }  // namespace
@@ -38,15 +39,16 @@ InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const std::string& path) {
   Close();
-  error_ = 0;
+  error_ = {};
   // A writer replaces a file by renaming a new one over it; if that happened while we waited
   // for the lock, we hold the old file, so open again. A few rounds are plenty.
   for (int attempt = 0; attempt < 8; ++attempt) {
     struct stat opened {};
-    int fd = OpenRegularFile(path, opened, error_);
-    if (fd < 0) return false;
-    if (const int error = LockWithin(fd, LOCK_SH); error != 0) {
-      error_ = error;
+    int fd = -1;
+    error_ = OpenRegularFile(path, opened, fd);
+    if (error_) return false;
+    error_ = LockWithin(fd, LOCK_SH);
+    if (error_) {
       ::close(fd);
       return false;
     }
@@ -85,7 +87,7 @@ bool InputFile::Refill() {
     return true;
   }
   // The rest of the file reads as 0 either way; an error is kept for the reader to fail with.
-  if (got < 0 && error_ == 0) error_ = errno;
+  if (got < 0 && !error_) error_ = {errno};
   exhausted_ = true;
   return false;
 }
@@ -106,7 +108,7 @@ void InputFile::Read(std::span<std::uint8_t> out) {
 
 std::int64_t InputFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out) {
   if (fd_ < 0) {
-    if (error_ == 0) error_ = EBADF;
+    if (!error_) error_ = {EBADF};
     return -1;
   }
   std::size_t filled = 0;
@@ -118,7 +120,7 @@ std::int64_t InputFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out)
       const ssize_t got = RetryInterrupted(
           [&] { return ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(at)); });
       if (got < 0) {
-        if (error_ == 0) error_ = errno;
+        if (!error_) error_ = {errno};
         end_ = 0;
         return -1;
       }
@@ -137,9 +139,8 @@ std::int64_t InputFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out)
 
 bool ReadFirstBytes(const std::string& path, std::span<std::uint8_t> out) {
   struct stat opened {};
-  int error = 0;
-  const int fd = OpenRegularFile(path, opened, error);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (OpenRegularFile(path, opened, fd)) return false;
   std::size_t filled = 0;
   while (filled < out.size()) {
     const ssize_t got = RetryInterrupted([&] { return ::read(fd, out.data() + filled, out.size() - filled); });

@@ -27,10 +27,10 @@ class InputFile final : public ByteSource {
   // device: none of them can hang or flood a read), or a lock not had in time. Creates nothing.
   bool Open(const std::string& path);
   void Close();
-  // The errno (or one of our codes) of the last failed Open, or of the first read that failed
-  // since a successful one; 0 while nothing has failed. A read error is never the end of the
-  // file: whoever reads must ask this once done, and fail with it.
-  int error() const { return error_; }
+  // Why the last Open failed, or the first read that failed since a successful one; none
+  // while nothing has failed. A read error is never the end of the file: whoever reads must
+  // ask this once done, and fail with it.
+  FileError error() const { return error_; }
   // The file's size when it was opened.
   std::int64_t size() const { return size_; }
 
@@ -46,7 +46,7 @@ class InputFile final : public ByteSource {
   bool Refill();
 
   int fd_ = -1;
-  int error_ = 0;
+  FileError error_;
   std::int64_t size_ = 0;
   bool exhausted_ = false;
   std::size_t begin_ = 0;  // next unread byte of buffer_

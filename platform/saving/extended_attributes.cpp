@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/xattr.h>
 
@@ -33,13 +35,12 @@ ssize_t ReadAll(Get get, std::vector<char>& buffer) {
 
 }  // namespace
 
-int CopyExtendedAttributes(int from, int to, AttributesToCopy which, std::vector<std::string>& left,
-                           int& left_error) {
+FileError CopyExtendedAttributes(int from, int to, AttributesToCopy which, SaveWarnings& warnings) {
   std::vector<char> names;
   const ssize_t listed = ReadAll([&](char* data, std::size_t size) { return ::flistxattr(from, data, size); }, names);
   if (listed < 0) {
     // A file system without extended attributes holds none to keep.
-    return errno == ENOTSUP ? 0 : errno;
+    return errno == ENOTSUP ? FileError{} : FileError{errno};
   }
   std::vector<char> value;
   for (std::size_t at = 0; at < static_cast<std::size_t>(listed); at += std::strlen(names.data() + at) + 1) {
@@ -49,16 +50,16 @@ int CopyExtendedAttributes(int from, int to, AttributesToCopy which, std::vector
         ReadAll([&](char* data, std::size_t room) { return ::fgetxattr(from, name, data, room); }, value);
     if (size < 0) {
       if (errno == ENODATA) continue;  // removed since it was listed
-      return errno;
+      return {errno};
     }
     const int set = RetryInterrupted(
         [&] { return ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0); });
     if (set == 0) continue;
-    if (!(OnlyRootMaySet(name) && (errno == EPERM || errno == EACCES))) return errno;
-    if (left.empty()) left_error = errno;
-    left.emplace_back(name);
+    if (!(OnlyRootMaySet(name) && (errno == EPERM || errno == EACCES))) return {errno};
+    if (warnings.attributes_left.empty()) warnings.attributes_error = {errno};
+    warnings.attributes_left.emplace_back(name);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace platform

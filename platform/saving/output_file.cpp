@@ -40,42 +40,43 @@ void OutputFile::UseNamedTemporaryFiles(bool named) { named_temporaries_only = n
 
 OutputFile::~OutputFile() { Abandon(); }
 
-bool OutputFile::Fail(int error) {
-  if (error_ == 0) error_ = error != 0 ? error : EIO;
+void OutputFile::Keep(FileError error) {
+  if (!error) return;
+  if (!error_) error_ = error;
   failed_ = true;
-  return false;
 }
 
 bool OutputFile::Create(const std::string& path) {
   Abandon();
   failed_ = false;
-  error_ = 0;
+  error_ = {};
   used_ = 0;
   replaces_ = false;
   kept_mode_ = 0;
   warnings_ = {};
-  if (Prepare(path)) return true;
+  Keep(Prepare(path));
+  if (!failed_) return true;
   Abandon();  // keeps error_
   return false;
 }
 
-bool OutputFile::Prepare(const std::string& path) {
+FileError OutputFile::Prepare(const std::string& path) {
   SaveTarget target;
-  if (const int error = ResolveSaveTarget(path, target); error != 0) return Fail(error);
+  if (const FileError error = ResolveSaveTarget(path, target)) return error;
   // Every later step works on names in this folder, so no path grows past what OUT's own
   // length allows, and the folder cannot be swapped for another mid-save.
   folder_fd_ = RetryInterrupted([&] { return ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (folder_fd_ < 0) return Fail(errno);
+  if (folder_fd_ < 0) return {errno};
   name_ = target.name;
 
   struct stat existing {};
   if (RetryInterrupted([&] { return ::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW); }) == 0) {
     replaces_ = true;
-    if (S_ISLNK(existing.st_mode)) return Fail(ELOOP);  // a link put there since we looked
-    if (!S_ISREG(existing.st_mode)) return Fail(S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
+    if (S_ISLNK(existing.st_mode)) return {ELOOP};  // a link put there since we looked
+    if (!S_ISREG(existing.st_mode)) return S_ISDIR(existing.st_mode) ? FileError{EISDIR} : kNotARegularFile;
     // Replacing needs only the folder's permission: without this a file the user may not
     // write, a read-only one, would be replaced where opening it for writing fails.
-    if (RetryInterrupted([&] { return ::faccessat(folder_fd_, name_.c_str(), W_OK, 0); }) != 0) return Fail(errno);
+    if (RetryInterrupted([&] { return ::faccessat(folder_fd_, name_.c_str(), W_OK, 0); }) != 0) return {errno};
     // Hold the old file open and locked while we write, so readers of the path wait for the
     // new one, and so that what it keeps is read from the file we replace. Without it the
     // save would drop its attributes and ACL unseen, so it fails instead. A file we may
@@ -87,113 +88,116 @@ bool OutputFile::Prepare(const std::string& path) {
     };
     target_fd_ = open_target(O_RDONLY);
     if (target_fd_ < 0 && errno == EACCES) target_fd_ = open_target(O_WRONLY);
-    if (target_fd_ < 0) return Fail(errno);
-    if (const int error = LockWithin(target_fd_, LOCK_EX); error != 0) return Fail(error);
+    if (target_fd_ < 0) return {errno};
+    if (const FileError error = LockWithin(target_fd_, LOCK_EX)) return error;
   } else if (errno != ENOENT) {
-    return Fail(errno);
+    return {errno};
   }
 
   RemoveStaleTemporaryFiles(folder_fd_, name_);
-  if (!CreateUnnamed() && (failed_ || !CreateNamed())) return false;
-  return !replaces_ || CopyOldFileTraits();
+  if (const FileError error = CreateUnnamed()) return error;
+  if (fd_ < 0) {
+    if (const FileError error = CreateNamed()) return error;
+  }
+  return replaces_ ? CopyOldFileTraits() : FileError{};
 }
 
-bool OutputFile::CreateUnnamed() {
-  if (named_temporaries_only || !CanLinkUnnamedFiles()) return false;
+FileError OutputFile::CreateUnnamed() {
+  if (named_temporaries_only || !CanLinkUnnamedFiles()) return {};
   // 0666 under the umask, as any new file would get; an old file's bits are copied later.
   fd_ = RetryInterrupted([&] { return ::openat(folder_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
-  if (fd_ >= 0) return true;
+  if (fd_ >= 0) return {};
   // These say the file system (or kernel) has no unnamed files; anything else is a real
   // failure that a named file would meet too.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(errno);
-  return false;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return {};
+  return {errno};
 }
 
-bool OutputFile::CreateNamed() {
-  const int error = WithFreshTemporaryName(name_, [this](std::string candidate) {
+FileError OutputFile::CreateNamed() {
+  return WithFreshTemporaryName(name_, [this](std::string candidate) -> FileError {
     const int fd = RetryInterrupted([&] {
       return ::openat(folder_fd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     });
-    if (fd < 0) return errno;
+    if (fd < 0) return {errno};
     fd_ = fd;
     temporary_name_ = std::move(candidate);
     temporary_slot_ = RemoveOnExit(folder_fd_, temporary_name_);
-    if (const int refused = LockWithin(fd_, LOCK_EX); refused != 0) return refused;
+    if (const FileError refused = LockWithin(fd_, LOCK_EX)) return refused;
     // Another save's clean-up may have taken the name in the instant before the lock. Any
     // other failure to look fails the save, which removes the file by its name.
     struct stat opened {}, named {};
-    if (RetryInterrupted([&] { return ::fstat(fd_, &opened); }) != 0) return errno;
+    if (RetryInterrupted([&] { return ::fstat(fd_, &opened); }) != 0) return {errno};
     if (RetryInterrupted([&] {
           return ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
         }) == 0) {
-      if (SameFile(named, opened)) return 0;
+      if (SameFile(named, opened)) return {};
     } else if (errno != ENOENT) {
-      return errno;
+      return {errno};
     }
     ForgetTemporary();
     CloseDescriptor(fd_);
-    return EEXIST;
+    return {EEXIST};
   });
-  return error == 0 || Fail(error);
 }
 
-bool OutputFile::CopyOldFileTraits() {
+FileError OutputFile::CopyOldFileTraits() {
   struct stat existing {};
-  if (RetryInterrupted([&] { return ::fstat(target_fd_, &existing); }) != 0) return Fail(errno);
+  if (RetryInterrupted([&] { return ::fstat(target_fd_, &existing); }) != 0) return {errno};
   // The owner is kept where we are allowed to (root); changing it clears the set-ID bits,
   // which the mode below puts back. An ordinary user saving over another user's file may
   // not give the new one away (EPERM): it becomes theirs, and the caller says so.
   if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
     if (RetryInterrupted([&] { return ::fchown(fd_, existing.st_uid, existing.st_gid); }) != 0) {
-      if (errno != EPERM) return Fail(errno);
-      warnings_.owner_error = errno;
+      if (errno != EPERM) return {errno};
+      warnings_.owner_error = {errno};
     }
   }
   // An ACL sets mode bits of its own; the old file's mode, copied last, agrees with its ACL.
-  if (const int error = CopyExtendedAttributes(target_fd_, fd_, AttributesToCopy::kAllThatWritesKeep,
-                                               warnings_.attributes_left, warnings_.attributes_error);
-      error != 0) {
-    return Fail(error);
+  if (const FileError error =
+          CopyExtendedAttributes(target_fd_, fd_, AttributesToCopy::kAllThatWritesKeep, warnings_)) {
+    return error;
   }
   kept_mode_ = existing.st_mode & 07777;
-  if (RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) return Fail(errno);
-  return true;
+  if (RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) return {errno};
+  return {};
 }
 
 // The kernel clears the set-user-ID and set-group-ID bits when a process without CAP_FSETID
 // writes to a file, so an ordinary user's save would lose them, and removes a file's
 // capabilities on any write: they go back once the last byte is written.
-bool OutputFile::RestoreWhatWritesClear() {
+FileError OutputFile::RestoreWhatWritesClear() {
   if ((kept_mode_ & (S_ISUID | S_ISGID)) != 0 &&
       RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) {
-    return Fail(errno);
+    return {errno};
   }
-  if (!replaces_) return true;
-  const int error = CopyExtendedAttributes(target_fd_, fd_, AttributesToCopy::kThoseWritesRemove,
-                                           warnings_.attributes_left, warnings_.attributes_error);
-  return error == 0 || Fail(error);
+  if (!replaces_) return {};
+  return CopyExtendedAttributes(target_fd_, fd_, AttributesToCopy::kThoseWritesRemove, warnings_);
 }
 
-bool OutputFile::Flush() {
+FileError OutputFile::Flush() {
   std::size_t done = 0;
-  while (!failed_ && done < used_) {
+  FileError error;
+  while (!error && done < used_) {
     const ssize_t put = ::write(fd_, buffer_.data() + done, used_ - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
     } else if (put < 0 && errno == EINTR) {
       continue;
     } else {
-      Fail(put < 0 ? errno : ENOSPC);
+      error = {put < 0 ? errno : ENOSPC};
     }
   }
   used_ = 0;
-  return !failed_;
+  return error;
 }
 
 bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) Fail(EBADF);
+  if (fd_ < 0) Keep({EBADF});
   while (!failed_ && !bytes.empty()) {
-    if (used_ == buffer_.size() && !Flush()) break;
+    if (used_ == buffer_.size()) {
+      Keep(Flush());
+      if (failed_) break;
+    }
     const std::size_t taken = std::min(bytes.size(), buffer_.size() - used_);
     std::memcpy(buffer_.data() + used_, bytes.data(), taken);
     used_ += taken;
@@ -202,11 +206,11 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
   return !failed_;
 }
 
-bool OutputFile::LinkIntoPlace() {
+FileError OutputFile::LinkIntoPlace() {
   if (!temporary_name_.empty()) {
     const int renamed = RetryInterrupted(
         [&] { return ::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()); });
-    return renamed == 0 || Fail(errno);
+    return renamed == 0 ? FileError{} : FileError{errno};
   }
   const std::string unnamed = ProcPath(fd_);
   // A new file appears with its first name, whole: nothing else is ever seen at the path.
@@ -214,36 +218,42 @@ bool OutputFile::LinkIntoPlace() {
     if (RetryInterrupted([&] {
           return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW);
         }) == 0) {
-      return true;
+      return {};
     }
-    if (errno != EEXIST) return Fail(errno);
+    if (errno != EEXIST) return {errno};
   }
   // A link cannot replace a file; a rename can, so the file gets a hidden name for the
   // moment between the two. Only a kill in that moment leaves it, and the next save
   // removes it.
-  const int error = WithFreshTemporaryName(name_, [&](const std::string& hidden) {
+  return WithFreshTemporaryName(name_, [&](const std::string& hidden) -> FileError {
     const int slot = RemoveOnExit(folder_fd_, hidden);
     if (RetryInterrupted([&] {
           return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW);
         }) != 0) {
-      const int link_error = errno;  // EEXIST: the name is taken, try another
+      const FileError link_error{errno};  // EEXIST: the name is taken, try another
       Forget(slot);
       return link_error;
     }
     const bool renamed =
         RetryInterrupted([&] { return ::renameat(folder_fd_, hidden.c_str(), folder_fd_, name_.c_str()); }) == 0;
-    const int rename_error = renamed ? 0 : errno;
+    const FileError rename_error = renamed ? FileError{} : FileError{errno};
     if (!renamed) RetryInterrupted([&] { return ::unlinkat(folder_fd_, hidden.c_str(), 0); });
     Forget(slot);
     return rename_error;
   });
-  return error == 0 || Fail(error);
+}
+
+FileError OutputFile::PutInPlace() {
+  if (const FileError error = Flush()) return error;
+  if (const FileError error = RestoreWhatWritesClear()) return error;
+  if (RetryInterrupted([this] { return ::fsync(fd_); }) != 0) return {errno};
+  return LinkIntoPlace();
 }
 
 bool OutputFile::Commit() {
-  if (fd_ < 0) Fail(EBADF);
-  const auto synced = [](int fd) { return RetryInterrupted([fd] { return ::fsync(fd); }) == 0; };
-  if (failed_ || !Flush() || !RestoreWhatWritesClear() || (!synced(fd_) && !Fail(errno)) || !LinkIntoPlace()) {
+  if (fd_ < 0) Keep({EBADF});
+  if (!failed_) Keep(PutInPlace());
+  if (failed_) {
     Abandon();
     return false;
   }
@@ -251,7 +261,9 @@ bool OutputFile::Commit() {
   // In place: the new file is there even if the folder cannot be synced, but after a crash
   // its name might not be, which the caller says. EINVAL: a file system that cannot sync a
   // folder at all, and has nothing more to make sure of.
-  if (!synced(folder_fd_) && errno != EINVAL) warnings_.folder_sync_error = errno;
+  if (RetryInterrupted([this] { return ::fsync(folder_fd_); }) != 0 && errno != EINVAL) {
+    warnings_.folder_sync_error = {errno};
+  }
   CloseAll();
   return true;
 }

@@ -39,8 +39,8 @@ class OutputFile final : public ByteSink {
   // Drops everything written; the path is left as it was.
   void Abandon();
 
-  // The errno (or one of our own codes) of the first failure; 0 while nothing has failed.
-  int error() const { return error_; }
+  // Why the first call that failed did; none while nothing has failed.
+  FileError error() const { return error_; }
   // What the save could not keep or make sure of (the owner, an attribute only root may
   // set, the folder's sync), for the caller to say after a successful Commit.
   const SaveWarnings& warnings() const { return warnings_; }
@@ -50,20 +50,25 @@ class OutputFile final : public ByteSink {
   static void UseNamedTemporaryFiles(bool named);
 
  private:
-  bool Flush();
-  bool Fail(int error);
-  bool Prepare(const std::string& path);
-  bool CreateUnnamed();
-  bool CreateNamed();
-  bool CopyOldFileTraits();
-  bool RestoreWhatWritesClear();
-  bool LinkIntoPlace();
+  // Keeps the first failure for error(); once one is kept, every call fails.
+  void Keep(FileError error);
+  // The steps of the calls above, each returning why it failed, none when it is done.
+  FileError Prepare(const std::string& path);
+  // An unnamed file in fd_; none, and no failure, where the file system makes none.
+  FileError CreateUnnamed();
+  FileError CreateNamed();
+  FileError CopyOldFileTraits();
+  FileError Flush();
+  FileError RestoreWhatWritesClear();
+  // The last bytes written, what writes clear set again, synced, and linked into place.
+  FileError PutInPlace();
+  FileError LinkIntoPlace();
   // Takes the named temporary off the removal list (the file itself stays).
   void ForgetTemporary();
   void CloseAll();
 
   int fd_ = -1;
-  int error_ = 0;
+  FileError error_;
   SaveWarnings warnings_;
   int folder_fd_ = -1;  // the target's folder: every name below is relative to it
   int target_fd_ = -1;  // the file being replaced, held locked while we write

@@ -34,32 +34,32 @@ bool MayFollow(const struct stat& link, const struct stat& folder) {
 
 }  // namespace
 
-int ResolveSaveTarget(const std::string& path, SaveTarget& target) {
-  if (path.empty()) return ENOENT;
+FileError ResolveSaveTarget(const std::string& path, SaveTarget& target) {
+  if (path.empty()) return {ENOENT};
   // "name/" can only be a folder, which is never a file to save into.
-  if (path.back() == '/') return EISDIR;
+  if (path.back() == '/') return {EISDIR};
   std::string current = path;
   for (int links = 0;; ++links) {
     Split(current, target);
     struct stat entry {};
     if (RetryInterrupted([&] { return ::lstat(current.c_str(), &entry); }) != 0) {
       // A missing name is a file to create; its folder is checked when it is opened.
-      return errno == ENOENT ? 0 : errno;
+      return errno == ENOENT ? FileError{} : FileError{errno};
     }
-    if (!S_ISLNK(entry.st_mode)) return 0;
-    if (links == kMaxLinks) return ELOOP;
+    if (!S_ISLNK(entry.st_mode)) return {};
+    if (links == kMaxLinks) return {ELOOP};
     struct stat folder {};
-    if (RetryInterrupted([&] { return ::stat(target.folder.c_str(), &folder); }) != 0) return errno;
+    if (RetryInterrupted([&] { return ::stat(target.folder.c_str(), &folder); }) != 0) return {errno};
     if (!MayFollow(entry, folder)) return kUnsafeSymbolicLink;
 
     std::vector<char> text(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : 255) + 1);
     const ssize_t length = RetryInterrupted([&] { return ::readlink(current.c_str(), text.data(), text.size()); });
-    if (length < 0) return errno;
-    if (static_cast<std::size_t>(length) == text.size()) return ENAMETOOLONG;  // changed meanwhile
+    if (length < 0) return {errno};
+    if (static_cast<std::size_t>(length) == text.size()) return {ENAMETOOLONG};  // changed meanwhile
     const std::string destination(text.data(), static_cast<std::size_t>(length));
-    if (destination.empty()) return ENOENT;
+    if (destination.empty()) return {ENOENT};
     current = destination.front() == '/' ? destination : target.folder + "/" + destination;
-    if (current.back() == '/') return EISDIR;
+    if (current.back() == '/') return {EISDIR};
   }
 }
 

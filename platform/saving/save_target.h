@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/reading/file_errors.h"
+
 namespace platform {
 
 struct SaveTarget {
@@ -12,9 +14,9 @@ struct SaveTarget {
 
 // Follows the links at the end of `path` (the folders on the way are the kernel's to walk):
 // a link to a file leads to that file, a dangling one to the file it names, which a save
-// then creates. Returns 0, or ELOOP after 40 links, kUnsafeSymbolicLink for a link in a
+// then creates. Fails with ELOOP after 40 links, kUnsafeSymbolicLink for a link in a
 // sticky, world-writable folder owned neither by us nor by the folder's owner (the rule of
 // fs.protected_symlinks, applied whatever that setting is), or the errno of a failed look-up.
-int ResolveSaveTarget(const std::string& path, SaveTarget& target);
+FileError ResolveSaveTarget(const std::string& path, SaveTarget& target);
 
 }  // namespace platform

@@ -6,21 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/reading/file_errors.h"
+
 namespace platform {
 
 struct SaveWarnings {
   // The old file's owner and group were not given to the new file: the user may not give a
   // file away (EPERM, an ordinary user saving over another user's file). It is the user's now.
-  int owner_error = 0;
+  FileError owner_error;
   // Extended attributes of the old file in a namespace the user may not set (trusted.,
   // security.), left out.
   std::vector<std::string> attributes_left;
-  int attributes_error = 0;  // why the first of them was refused
+  FileError attributes_error;  // why the first of them was refused
   // The folder's fsync failed once the new file was in place: it is saved, but its name may
   // not survive a crash.
-  int folder_sync_error = 0;
+  FileError folder_sync_error;
 
-  bool empty() const { return owner_error == 0 && attributes_left.empty() && folder_sync_error == 0; }
+  bool empty() const { return !owner_error && attributes_left.empty() && !folder_sync_error; }
 };
 
 // One line of plain English per warning, naming `path`, without a full stop.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/reading/file_errors.h"
+
 namespace platform {
 
 // ".NAME.<16 hex digits>.tmp" for a save to NAME, in NAME's folder. A long NAME keeps only a
@@ -17,12 +19,13 @@ std::string TemporaryName(const std::string& name);
 inline constexpr int kTemporaryNameTries = 16;
 
 // Calls attempt(temporary name) with a fresh TemporaryName(name) each time, until it returns
-// anything but EEXIST (0 when done, or the errno that fails the save), at most
+// anything but EEXIST (no failure when done, or the failure of the save), at most
 // kTemporaryNameTries times. Returns what the last attempt returned.
 template <typename Attempt>
-int WithFreshTemporaryName(const std::string& name, Attempt attempt) {
-  int error = EEXIST;
-  for (int tries = 0; tries < kTemporaryNameTries && error == EEXIST; ++tries) error = attempt(TemporaryName(name));
+FileError WithFreshTemporaryName(const std::string& name, Attempt attempt) {
+  constexpr FileError kTaken{EEXIST};
+  FileError error = kTaken;
+  for (int tries = 0; tries < kTemporaryNameTries && error == kTaken; ++tries) error = attempt(TemporaryName(name));
   return error;
 }
 

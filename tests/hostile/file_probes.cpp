@@ -65,10 +65,10 @@ bool OpenWatch::WaitForOpen(int deadline_milliseconds) {
   return ::read(fd_, events, sizeof events) > 0;
 }
 
-int SaveBytes(const std::string& path, const Bytes& bytes) {
+platform::FileError SaveBytes(const std::string& path, const Bytes& bytes) {
   platform::OutputFile file;
   if (!file.Create(path) || !file.Write(bytes) || !file.Commit()) return file.error();
-  return 0;
+  return {};
 }
 
 std::string LinkText(const std::string& path) {

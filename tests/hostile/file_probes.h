@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/reading/file_errors.h"
 #include "tests/support/hostile_gifs.h"
 
 namespace hostile {
@@ -43,9 +44,9 @@ class OpenWatch {
   int fd_ = -1;
 };
 
-// OutputFile's Create, Write and Commit of `bytes` at `path`: 0, or the error of the step that
-// failed.
-int SaveBytes(const std::string& path, const Bytes& bytes);
+// OutputFile's Create, Write and Commit of `bytes` at `path`: no failure, or the failure of the
+// step that failed.
+platform::FileError SaveBytes(const std::string& path, const Bytes& bytes);
 
 // The text of the symbolic link at `path`, or "" when it is none.
 std::string LinkText(const std::string& path);

@@ -83,7 +83,7 @@ TEST(SaveKeeps, ModeOwnerAttributesAndAcl) {
     const std::string acl = Acl(out);
     ASSERT_NE(acl.find("user:12345:rw-"), std::string::npos) << acl;
 
-    ASSERT_EQ(SaveBytes(out, kNew), 0);
+    ASSERT_EQ(SaveBytes(out, kNew).number, 0);
     struct stat after {};
     ASSERT_EQ(::stat(out.c_str(), &after), 0);
     EXPECT_EQ(ReadFileBytes(out), kNew);
@@ -109,7 +109,7 @@ TEST(SaveKeeps, FileCapabilities) {
     WriteFileBytes(out, Bytes(100, 1));
     ASSERT_TRUE(GiveCapability(out)) << std::strerror(errno);
     const std::string capability = Attribute(out, "security.capability");
-    ASSERT_EQ(SaveBytes(out, kNew), 0);
+    ASSERT_EQ(SaveBytes(out, kNew).number, 0);
     EXPECT_EQ(ReadFileBytes(out), kNew);
     EXPECT_EQ(Attribute(out, "security.capability"), capability);
   }
@@ -140,7 +140,7 @@ TEST(SaveKeeps, SetIdAndStickyBits) {
         const ChildResult saved = RunInChild([&] {
           if (as_nobody && !BecomeNobody()) return 64;
           platform::OutputFile::UseNamedTemporaryFiles(named);
-          return SaveBytes(out, kNew) == 0 ? 0 : 1;
+          return SaveBytes(out, kNew) ? 1 : 0;
         });
         ASSERT_TRUE(saved.finished);
         if (saved.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody";
@@ -181,7 +181,8 @@ TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOutAndSaid) {
   ASSERT_EQ(::setxattr(out.c_str(), "user.lumikett", "theirs", 6, 0), 0) << std::strerror(errno);
   const int status = SaveAsNobody(out, [](const platform::SaveWarnings& warnings) {
     return warnings.attributes_left == std::vector<std::string>{"security.capability"} &&
-           warnings.attributes_error == EPERM && warnings.owner_error == 0 && warnings.folder_sync_error == 0;
+           warnings.attributes_error == platform::FileError{EPERM} && !warnings.owner_error &&
+           !warnings.folder_sync_error;
   });
   if (status == 64) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_EQ(status, 0) << "1: the save failed; 2: its warnings were not the capability alone";
@@ -201,7 +202,8 @@ TEST(SaveKeeps, AnOwnerTheSaverMayNotGiveTheFileToIsSaid) {
   WriteFileBytes(out, Bytes(100, 1));
   ASSERT_EQ(::chmod(out.c_str(), 0666), 0);  // root's, and nobody may write it
   const int status = SaveAsNobody(out, [](const platform::SaveWarnings& warnings) {
-    return warnings.owner_error == EPERM && warnings.attributes_left.empty() && warnings.folder_sync_error == 0;
+    return warnings.owner_error == platform::FileError{EPERM} && warnings.attributes_left.empty() &&
+           !warnings.folder_sync_error;
   });
   if (status == 64) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_EQ(status, 0) << "1: the save failed; 2: its warnings were not the owner alone";

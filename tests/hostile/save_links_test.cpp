@@ -71,7 +71,7 @@ TEST(SaveLinks, LinksAreFollowedAsTheKernelFollowsThem) {
        EISDIR, nullptr},
       {"a link to a FIFO",
        [&](const auto& f) { ASSERT_EQ(::mkfifo(f.File("fifo").c_str(), 0644), 0); link(f, "fifo", "out.gif"); },
-       platform::kNotARegularFile, nullptr},
+       platform::kNotARegularFile.number, nullptr},
   };
   for (const bool named : {false, true}) {
     platform::OutputFile::UseNamedTemporaryFiles(named);
@@ -85,7 +85,7 @@ TEST(SaveLinks, LinksAreFollowedAsTheKernelFollowsThem) {
         before.emplace_back(entry.path(), LinkText(entry.path()));
       }
       const std::string link_text = LinkText(folder.File("out.gif"));
-      EXPECT_EQ(SaveBytes(folder.File("out.gif"), kNew), c.want_error);
+      EXPECT_EQ(SaveBytes(folder.File("out.gif"), kNew).number, c.want_error);
       EXPECT_EQ(LinkText(folder.File("out.gif")), link_text) << "the link itself changed";
       std::vector<std::pair<std::string, std::string>> after;
       for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
@@ -184,8 +184,8 @@ TEST(SaveLinks, AnotherUsersLinkInASharedStickyFolderIsNeverFollowed) {
       });
       const ChildResult saved = RunInChild([&] {
         if (c.saver != 0 && !BecomeNobody()) return 64;
-        const int error = SaveBytes(out, kNew);
-        return error == 0 ? 0 : error == platform::kUnsafeSymbolicLink ? 1 : 2;
+        const platform::FileError error = SaveBytes(out, kNew);
+        return !error ? 0 : error == platform::kUnsafeSymbolicLink ? 1 : 2;
       });
       ASSERT_TRUE(saved.finished && kernel.finished);
       if (saved.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody";

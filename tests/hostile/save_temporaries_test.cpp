@@ -172,7 +172,7 @@ TEST(SaveTemporaries, TheNextSaveRemovesWhatAKillLeftAndNothingElse) {
   char byte;
   ASSERT_TRUE(live.Receive(byte));
 
-  ASSERT_EQ(SaveBytes(folder.File("old.gif"), kChunk), 0);
+  ASSERT_EQ(SaveBytes(folder.File("old.gif"), kChunk).number, 0);
   live.Send('x');
   EXPECT_EQ(live.Wait().exit_code, 0);
   std::vector<std::string> want = {"old.gif"};
@@ -198,7 +198,8 @@ TEST(SaveTemporaries, APathAsLongAsTheSystemAllows) {
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     platform::OutputFile::UseNamedTemporaryFiles(named);
-    EXPECT_EQ(SaveBytes(out, kOld), 0) << platform::DescribeFileError(SaveBytes(out, kOld));
+    const platform::FileError error = SaveBytes(out, kOld);
+    EXPECT_FALSE(error) << platform::DescribeFileError(error);
     EXPECT_EQ(FolderEntries(path), std::vector<std::string>{name});
   }
   platform::OutputFile::UseNamedTemporaryFiles(false);

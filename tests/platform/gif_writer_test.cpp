@@ -248,7 +248,7 @@ QImage TakenOver(int width, int height, const std::function<int(int, int)>& inde
     for (int x = 0; x < width; ++x) rows[(height - 1 - y) * stride + x] = static_cast<std::uint8_t>(index(x, y));
   }
   Capture capture;
-  EXPECT_EQ(platform::DrawDib(capture, 0, 0, gif::AsBytes(info), std::move(rows)), height);
+  EXPECT_TRUE(platform::DrawDib(capture, 0, 0, gif::AsBytes(info), std::move(rows)));
   return capture.image();
 }
 

@@ -334,7 +334,7 @@ TEST(DrawDib, AMovedBufferIsShownFromItsOwnRows) {
     PictureBoxWidget box;
     box.SetAutoRedraw(true);
     box.Move(0, 0, width, height);
-    ASSERT_EQ(platform::DrawDib(box.hDC(), 0, 0, gif::AsBytes(info), std::move(rows)), height);
+    ASSERT_TRUE(platform::DrawDib(box.hDC(), 0, 0, gif::AsBytes(info), std::move(rows)));
     const QImage& backing = box.Backing().image();
     SCOPED_TRACE(::testing::Message() << width << "x" << height);
     EXPECT_EQ(backing.format(), QImage::Format_Indexed8);

@@ -52,7 +52,7 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
     gif::GifWriteError error;
     EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error));
     EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
-    EXPECT_EQ(error.file_error, want_errno) << gif::DescribeGifWriteError(error);
+    EXPECT_EQ(error.file_error.number, want_errno) << gif::DescribeGifWriteError(error);
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
     EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
@@ -119,8 +119,8 @@ TEST(SaveFaults, AReadOnlyFolder) {
   bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
     gif::GifWriteError error;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) && error.file_error == EACCES &&
-           !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) &&
+           error.file_error == platform::FileError{EACCES} && !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
   }, dropped);
   if (!dropped) GTEST_SKIP() << WhyNoTmpfs() << ", and root here cannot become nobody";
   EXPECT_TRUE(refused);
@@ -134,7 +134,7 @@ TEST(SaveFaults, APathThatIsAFolder) {
   WriteFileBytes(folder.File("pictures/inside.gif"), kOldFile);
   gif::GifWriteError error;
   EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), &error));
-  EXPECT_EQ(error.file_error, EISDIR);
+  EXPECT_EQ(error.file_error.number, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("pictures")));
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"pictures"});
   EXPECT_EQ(FolderEntries(folder.File("pictures")), std::vector<std::string>{"inside.gif"});
@@ -171,7 +171,8 @@ TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
     gif::GifWriteError error;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) && error.file_error == EACCES;
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) &&
+           error.file_error == platform::FileError{EACCES};
   }, dropped);
   if (!dropped) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_TRUE(refused);

@@ -269,14 +269,14 @@ class WindowSweep {
       case Command::kLoadGif: {
         gif::GifReadResult read;
         read.failure = gif::GifReadFailure::kFile;
-        read.file_error = failure;
+        read.file_error = {failure};
         return ui::ReadFailureReason(read);
       }
-      case Command::kOpen: return ui::OpenFailureReason(failure);
+      case Command::kOpen: return ui::OpenFailureReason({failure});
       case Command::kSaveGif: {
         gif::GifWriteError write;
         write.failure = gif::GifWriteFailure::kFile;
-        write.file_error = failure;
+        write.file_error = {failure};
         return ui::WriteFailureReason(write);
       }
     }
