@@ -17,24 +17,26 @@ void PutLittle(std::uint8_t* bytes, std::uint32_t value, int size) {
 }  // namespace
 
 bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapInfo,
-                  std::span<const std::uint8_t> pixels, platform::FileError& error, platform::SaveWarnings& warnings) {
-  error = {EINVAL};
-  warnings = {};
-  if (bitmapInfo.size() < gif::kBitmapInfoSize) return false;
-  const std::uint32_t offset = kFileHeaderSize + gif::kBitmapInfoSize;
+                  std::span<const std::uint8_t> pixels, BmpWriteResult& result) {
+  result = {};
   // The decoder bounds pixel arrays at 1 GiB, so the total always fits the 32-bit field.
-  if (pixels.size() > static_cast<std::size_t>(gif::kMaxPixelBytes)) return false;
+  if (bitmapInfo.size() < gif::kBitmapInfoSize || pixels.size() > static_cast<std::size_t>(gif::kMaxPixelBytes)) {
+    result.file_error = {EINVAL};
+    return false;
+  }
+  const std::uint32_t offset = kFileHeaderSize + gif::kBitmapInfoSize;
   std::uint8_t file_header[kFileHeaderSize] = {'B', 'M'};
   PutLittle(file_header + 2, offset + static_cast<std::uint32_t>(pixels.size()), 4);  // bfSize
   PutLittle(file_header + 10, offset, 4);                                             // bfOffBits
 
   platform::OutputFile file;
-  const bool written = file.Create(path) && file.Write(file_header) &&
-                       file.Write(bitmapInfo.first(gif::kBitmapInfoSize)) && file.Write(pixels) &&
-                       file.Commit();
-  error = written ? platform::FileError{} : file.error();
-  warnings = file.warnings();
-  return written;
+  if (!file.Create(path) || !file.Write(file_header) || !file.Write(bitmapInfo.first(gif::kBitmapInfoSize)) ||
+      !file.Write(pixels) || !file.Commit()) {
+    result.file_error = file.error();
+    return false;
+  }
+  result.warnings = file.warnings();
+  return true;
 }
 
 }  // namespace app

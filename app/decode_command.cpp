@@ -16,20 +16,19 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   gif::PixelArray pixels;
   gif::GifReadResult read;
-  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, &read)) {
+  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, read)) {
     // A file that cannot be opened or read says so as any program would; one that can is
     // judged as a GIF.
     errors << "lumikett: cannot read '" << input << "'" << (read.failure == gif::GifReadFailure::kFile ? "" : " as a GIF file")
            << ": " << gif::DescribeGifReadFailure(read) << "\n";
     return 1;
   }
-  platform::FileError error;
-  platform::SaveWarnings warnings;
-  if (!WriteBmpFile(output, gif::AsBytes(info), pixels, error, warnings)) {
-    errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(error) << "\n";
+  BmpWriteResult written;
+  if (!WriteBmpFile(output, gif::AsBytes(info), pixels, written)) {
+    errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(written.file_error) << "\n";
     return 1;
   }
-  for (const std::string& line : platform::DescribeSaveWarnings(warnings, output)) {
+  for (const std::string& line : platform::DescribeSaveWarnings(written.warnings, output)) {
     errors << "lumikett: warning: " << line << "\n";
   }
   // Damaged data still decodes, as Load GIF shows it; the command line says that it did.

@@ -11,12 +11,10 @@ void WarnIfEndedEarly(const std::string& input, const gif::GifReadResult& read, 
          << read.height << " rows are complete\n";
 }
 
-std::optional<gif::GifReadResult> ReadAsDecodeDoes(const std::string& input) {
+bool ReadAsDecodeDoes(const std::string& input, gif::GifReadResult& read) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   gif::PixelArray pixels;
-  gif::GifReadResult read;
-  if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, &read)) return std::nullopt;
-  return read;
+  return gif::ReadGifFile(input, gif::AsBytes(info), pixels, read);
 }
 
 }  // namespace app

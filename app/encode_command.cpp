@@ -1,7 +1,5 @@
 #include "app/encode_command.h"
 
-#include <optional>
-
 #include "app/early_end.h"
 #include "codec/gif_writer.h"
 #include "platform/pictures/backing_image.h"
@@ -21,7 +19,8 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
   // Qt's reader gives a GIF whose data ends early as a whole picture; read as decode reads
   // it, the command says what decode says. Read now, while IN is the file Qt read (OUT may
   // be the same file).
-  const std::optional<gif::GifReadResult> asDecoded = ReadAsDecodeDoes(input);
+  gif::GifReadResult asDecoded;
+  const bool isGif = ReadAsDecodeDoes(input, asDecoded);
   // What a picture box sized to the picture holds after the picture is assigned to it. The
   // picture goes first, so that the canvas takes its pixels over rather than copying them.
   QImage image = platform::ImageOf(picture);
@@ -32,15 +31,15 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
     errors << "lumikett: cannot read '" << input << "': not enough memory for the picture\n";
     return 1;
   }
-  gif::GifWriteError error;
-  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, &error)) {
-    errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteError(error) << "\n";
+  gif::GifWriteResult written;
+  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, written)) {
+    errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteFailure(written) << "\n";
     return 1;
   }
-  for (const std::string& line : platform::DescribeSaveWarnings(error.warnings, output)) {
+  for (const std::string& line : platform::DescribeSaveWarnings(written.warnings, output)) {
     errors << "lumikett: warning: " << line << "\n";
   }
-  if (asDecoded) WarnIfEndedEarly(input, *asDecoded, errors);
+  if (isGif) WarnIfEndedEarly(input, asDecoded, errors);
   return 0;
 }
 

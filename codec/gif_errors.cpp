@@ -22,15 +22,15 @@ std::string DescribeGifReadFailure(const GifReadResult& result) {
   return "unknown error";
 }
 
-std::string DescribeGifWriteError(const GifWriteError& error) {
-  switch (error.failure) {
+std::string DescribeGifWriteFailure(const GifWriteResult& result) {
+  switch (result.failure) {
     case GifWriteFailure::kNone: return "no error";
     case GifWriteFailure::kNotABitmap: return "the picture is not a bitmap";
     case GifWriteFailure::kTooLarge: return "the picture is wider or taller than 65535 pixels";
     case GifWriteFailure::kConversion: return "the picture cannot be converted to 256 colours";
     case GifWriteFailure::kOutOfMemory: return "not enough memory to save the picture";
     case GifWriteFailure::kFile:
-      return error.file_error ? platform::DescribeFileError(error.file_error) : "write failed";
+      return result.file_error ? platform::DescribeFileError(result.file_error) : "write failed";
   }
   return "unknown error";
 }

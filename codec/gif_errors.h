@@ -1,4 +1,4 @@
-// Why reading or saving a GIF failed, for the command line's one line and the window's
+// What reading or saving a GIF came to, for the command line's lines and the window's
 // boxes. The procedures keep their true/false results; these records travel beside them for
 // the callers that need to say why. The lines below are the command line's English; the
 // window says the same reasons in Chinese, from its own table (ui/failure_reasons.cpp).
@@ -16,7 +16,7 @@ namespace gif {
 enum class GifReadFailure {
   kNone,
   kFile,              // the file could not be opened (missing, no access, not a regular file,
-                      // locked by another program...) or a read of it failed; see file_error
+                      // locked by another program...) or a read of it failed: file_error says why
   kNotAGif,           // the first six bytes are not GIF87a or GIF89a, in any letter case
   kNoImage,           // the trailer, or the end of the file, before any image
   kUnknownBlock,      // a byte that starts neither an extension nor an image
@@ -47,18 +47,18 @@ enum class GifWriteFailure {
   kTooLarge,     // wider or taller than the 16-bit descriptor fields hold
   kConversion,   // it has no pixels to render as an 8-bit image
   kOutOfMemory,  // no memory for the 8-bit image, its palette's working set or the encoder's table
-  kFile,         // creating, writing or replacing the file failed; see file_error
+  kFile,         // creating, writing or replacing the file failed: file_error says why
 };
 
-// Why a save failed, or, after a success, what the new file could not keep (the few things
-// a save may do without, and says: platform/saving/save_warnings.h).
-struct GifWriteError {
+// What a save came to: why it failed, or, after a success, what the new file could not keep
+// (the few things a save may do without, and says: platform/saving/save_warnings.h).
+struct GifWriteResult {
   GifWriteFailure failure = GifWriteFailure::kNone;
-  platform::FileError file_error{};  // the file failure's cause
+  platform::FileError file_error{};  // a kFile failure's cause
   platform::SaveWarnings warnings;
 };
 
-// One line of plain English for the command line.
-std::string DescribeGifWriteError(const GifWriteError& error);
+// One line of plain English, without a full stop, for a failed save.
+std::string DescribeGifWriteFailure(const GifWriteResult& result);
 
 }  // namespace gif

@@ -18,39 +18,15 @@ bool MatchesIgnoringCase(const std::array<std::uint8_t, 3>& field, const char* e
   return true;
 }
 
-}  // namespace
-
-bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
-                 GifReadResult* result) {
-  // One open does what a probe and a second open would: it fails for a missing file or no
-  // access, creates nothing, and shares the file with readers only.
-  platform::InputFile file;
-  if (!file.Open(path)) {
-    if (result != nullptr) *result = {GifReadFailure::kFile, file.error()};
-    return false;
-  }
-  const bool read = ReadGifStream(file, bitmapInfo, pixels, result);
-  // The stream read the rest as 0 after a read error, as it reads the end of a file; what it
-  // made of those zeros (no GIF, an early end) is not the file's content, the error is.
-  if (file.error()) {
-    if (result != nullptr) *result = {GifReadFailure::kFile, file.error()};
-    return false;
-  }
-  return read;
-}
-
-bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
-                   GifReadResult* result) {
-  if (result != nullptr) *result = {};
-  const auto fail = [result](GifReadFailure failure) {
-    if (result != nullptr) result->failure = failure;
-    return false;
-  };
+// The header, the screen descriptor, the global colour table and any extensions: no
+// failure once the file stands just after an image separator, else why there is no image
+// to read.
+GifReadFailure ReadUpToImage(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo) {
   GifHeader header;
   ReadRecord(file, header);
-  if (!MatchesIgnoringCase(header.Signature, "gif")) return fail(GifReadFailure::kNotAGif);
+  if (!MatchesIgnoringCase(header.Signature, "gif")) return GifReadFailure::kNotAGif;
   if (!MatchesIgnoringCase(header.Version, "87a") && !MatchesIgnoringCase(header.Version, "89a")) {
-    return fail(GifReadFailure::kNotAGif);
+    return GifReadFailure::kNotAGif;
   }
 
   GifScreenDescriptor screen;
@@ -59,7 +35,7 @@ bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInf
   const std::span<std::uint8_t> palette =
       bitmapInfo.size() > kBitmapInfoHeaderSize ? bitmapInfo.subspan(kBitmapInfoHeaderSize) : std::span<std::uint8_t>();
   if ((screen.Flags & kColourTablePresent) && !ReadColourTable(file, screen.Flags, palette)) {
-    return fail(GifReadFailure::kUnusableRecord);
+    return GifReadFailure::kUnusableRecord;
   }
 
   for (;;) {
@@ -68,14 +44,53 @@ bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInf
       file.ReadByte();  // the label: every extension is skipped alike
       SkipSubBlocks(file);
     } else if (introducer == kImageSeparator) {
-      GifImageDescriptor image;
-      return DecodeGifImage(file, image, bitmapInfo, pixels, result);
+      return GifReadFailure::kNone;
     } else if (introducer == kTrailer || introducer == 0) {
-      return fail(GifReadFailure::kNoImage);  // the file's end reads as 0
+      return GifReadFailure::kNoImage;  // the file's end reads as 0
     } else {
-      return fail(GifReadFailure::kUnknownBlock);
+      return GifReadFailure::kUnknownBlock;
     }
   }
+}
+
+}  // namespace
+
+bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels) {
+  GifReadResult result;
+  return ReadGifFile(path, bitmapInfo, pixels, result);
+}
+
+bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
+                 GifReadResult& result) {
+  // One open does what a probe and a second open would: it fails for a missing file or no
+  // access, creates nothing, and shares the file with readers only.
+  platform::InputFile file;
+  if (!file.Open(path)) {
+    result = {GifReadFailure::kFile, file.error()};
+    return false;
+  }
+  const bool read = ReadGifStream(file, bitmapInfo, pixels, result);
+  // The stream read the rest as 0 after a read error, as it reads the end of a file; what it
+  // made of those zeros (no GIF, an early end) is not the file's content, the error is.
+  if (file.error()) {
+    result = {GifReadFailure::kFile, file.error()};
+    return false;
+  }
+  return read;
+}
+
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels) {
+  GifReadResult result;
+  return ReadGifStream(file, bitmapInfo, pixels, result);
+}
+
+bool ReadGifStream(platform::ByteSource& file, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels,
+                   GifReadResult& result) {
+  result = {};
+  result.failure = ReadUpToImage(file, bitmapInfo);
+  if (result.failure != GifReadFailure::kNone) return false;
+  GifImageDescriptor image;
+  return DecodeGifImage(file, image, bitmapInfo, pixels, result);
 }
 
 }  // namespace gif

@@ -11,55 +11,62 @@
 namespace gif {
 namespace {
 
-bool Fail(GifWriteError* error, GifWriteFailure failure, platform::FileError file_error = {}) {
-  if (error != nullptr) *error = {failure, file_error, {}};
-  return false;
+// Why a picture cannot be saved at all, before anything is rendered.
+GifWriteFailure Refusal(const platform::Picture& picture) {
+  if (picture.type() != platform::PictureType::kBitmap) return GifWriteFailure::kNotABitmap;
+  // The low 16 bits of a larger size would describe another picture than the pixels hold.
+  if (picture.width() > kMaxImageSide || picture.height() > kMaxImageSide) return GifWriteFailure::kTooLarge;
+  return GifWriteFailure::kNone;
+}
+
+// The picture rendered into the 8-bit buffer that `info` describes: no failure, or why not.
+GifWriteFailure Render(const platform::Picture& picture, BitmapInfo& info, PixelArray& pixels) {
+  // Not zeroed first: rendering writes every byte, padding included.
+  try {
+    pixels.resize(info.bmiHeader.biSizeImage);
+  } catch (const std::bad_alloc&) {
+    return GifWriteFailure::kOutOfMemory;
+  }
+  if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels)) return GifWriteFailure::kNone;
+  // The buffer fits the picture, so a picture with pixels fails to render only for memory.
+  const bool has_pixels = picture.width() > 0 && picture.height() > 0;
+  return has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion;
 }
 
 }  // namespace
 
-bool WriteGifFile(const platform::Picture& picture, const std::string& path, GifWriteError* error) {
-  if (error != nullptr) *error = {};
-  if (picture.type() != platform::PictureType::kBitmap) return Fail(error, GifWriteFailure::kNotABitmap);
-  const int width = picture.width();
-  const int height = picture.height();
-  // The low 16 bits of a larger size would describe another picture than the pixels hold.
-  if (width > kMaxImageSide || height > kMaxImageSide) return Fail(error, GifWriteFailure::kTooLarge);
+bool WriteGifFile(const platform::Picture& picture, const std::string& path) {
+  GifWriteResult result;
+  return WriteGifFile(picture, path, result);
+}
+
+bool WriteGifFile(const platform::Picture& picture, const std::string& path, GifWriteResult& result) {
+  result = {};
+  result.failure = Refusal(picture);
+  if (result.failure != GifWriteFailure::kNone) return false;
 
   // Every depth is asked for at 8 bits per pixel, the one depth the encoder takes: deeper
   // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
-  BitmapInfo info = EightBitBitmapInfo(width, height);  // at most 65536 * 65535 bytes: fits
-  const std::size_t size_image = info.bmiHeader.biSizeImage;
+  BitmapInfo info = EightBitBitmapInfo(picture.width(), picture.height());  // at most 65536 * 65535 bytes: fits
   // A picture the window loaded as GIF lends its own rows, turned bottom-up until the loan
   // ends with this call, so that the largest is never held twice; any other is rendered.
   const platform::DibLoan loan = platform::LendPictureAsDib(picture, AsBytes(info));
   PixelArray pixels;
-  if (!loan) {
-    // Not zeroed first: rendering writes every byte, padding included.
-    try {
-      pixels.resize(size_image);
-    } catch (const std::bad_alloc&) {
-      return Fail(error, GifWriteFailure::kOutOfMemory);
-    }
-    // The buffer fits the picture, so a picture with pixels fails to render only for memory.
-    if (!platform::RenderPictureAsDib(picture, AsBytes(info), pixels)) {
-      const bool has_pixels = width > 0 && height > 0;
-      return Fail(error, has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion);
-    }
-  }
+  if (!loan) result.failure = Render(picture, info, pixels);
+  if (result.failure != GifWriteFailure::kNone) return false;
   const std::span<const std::uint8_t> rows = loan ? loan.rows() : std::span<const std::uint8_t>(pixels);
   // Up to here no file has been touched.
 
-  platform::OutputFile file;
-  if (!file.Create(path)) return Fail(error, GifWriteFailure::kFile, file.error());
   // Without a commit the new file is removed and the path keeps what it had. The stream
   // fails with the file intact only where the encoder had no memory for its table: it takes
   // every buffer rendered or lent as this one is.
-  if (!WriteGifStream(AsBytes(info), rows, file)) {
-    return Fail(error, file.error() ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory, file.error());
+  platform::OutputFile file;
+  if (!file.Create(path) || !WriteGifStream(AsBytes(info), rows, file) || !file.Commit()) {
+    result.failure = file.error() ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory;
+    result.file_error = file.error();
+    return false;
   }
-  if (!file.Commit()) return Fail(error, GifWriteFailure::kFile, file.error());
-  if (error != nullptr) error->warnings = file.warnings();
+  result.warnings = file.warnings();
   return true;
 }
 

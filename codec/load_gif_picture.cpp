@@ -8,7 +8,12 @@
 
 namespace gif {
 
-bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, GifReadResult* result) {
+bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox) {
+  GifReadResult result;
+  return LoadGifPicture(path, pictureBox, result);
+}
+
+bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, GifReadResult& result) {
   BitmapInfo info = EmptyBitmapInfo();
   PixelArray pixels;
   if (!ReadGifFile(path, AsBytes(info), pixels, result)) return false;
@@ -40,7 +45,7 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, G
   if (container != nullptr) container->SetScaleMode(saved_unit);
   if (!drawn) {
     pictureBox.SetAutoRedraw(saved_auto_redraw);
-    if (result != nullptr) result->failure = GifReadFailure::kOutOfMemory;
+    result.failure = GifReadFailure::kOutOfMemory;
     return false;
   }
   pictureBox.Refresh();

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ok;
   {
     const fuzzing::LimitedAllocations limit;
-    ok = gif::DecodeGifImage(file, image, gif::AsBytes(info), pixels, &result);
+    ok = gif::DecodeGifImage(file, image, gif::AsBytes(info), pixels, result);
   }
 
   if (!ok) {

@@ -177,14 +177,14 @@ QString ReadFailureReason(const gif::GifReadResult& result) {
   return Text(Reason::kUnknown);
 }
 
-QString WriteFailureReason(const gif::GifWriteError& error) {
-  switch (error.failure) {
+QString WriteFailureReason(const gif::GifWriteResult& result) {
+  switch (result.failure) {
     case gif::GifWriteFailure::kNone: break;
     case gif::GifWriteFailure::kNotABitmap: return Text(Reason::kNotABitmap);
     case gif::GifWriteFailure::kTooLarge: return Text(Reason::kPictureTooLarge);
     case gif::GifWriteFailure::kConversion: return Text(Reason::kNotConvertible);
     case gif::GifWriteFailure::kOutOfMemory: return Text(Reason::kNoMemoryToSave);
-    case gif::GifWriteFailure::kFile: return FileErrorText(error.file_error, Side::kSaving);
+    case gif::GifWriteFailure::kFile: return FileErrorText(result.file_error, Side::kSaving);
   }
   return Text(Reason::kUnknown);
 }

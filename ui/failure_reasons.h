@@ -14,7 +14,7 @@ namespace ui {
 // Load GIF's failure box: why the file could not be shown.
 QString ReadFailureReason(const gif::GifReadResult& result);
 // Save GIF's failure box: why the file could not be saved.
-QString WriteFailureReason(const gif::GifWriteError& error);
+QString WriteFailureReason(const gif::GifWriteResult& result);
 // Save GIF's failure box when the view held no picture to save.
 QString NothingToSaveReason();
 // Open's box for a file that could not even be opened for Qt's reader (an InputFile error).

@@ -118,10 +118,12 @@ void FrmMain::CreateCommands() {
 
 void FrmMain::mnuOpen_Click() {
   if (!CDlgOpen.ShowOpen()) return;
-  if (const std::optional<Message> failure = OpenFile(FileSystemPath(CDlgOpen.FileName()))) Tell(*failure);
+  if (const CommandOutcome outcome = OpenFile(FileSystemPath(CDlgOpen.FileName())); !outcome.done) {
+    Tell(outcome.message);
+  }
 }
 
-std::optional<Message> FrmMain::OpenFile(const std::string& path) {
+CommandOutcome FrmMain::OpenFile(const std::string& path) {
   WaitPointer wait;
   platform::Picture picture;
   platform::PictureLoadError error;
@@ -135,13 +137,12 @@ std::optional<Message> FrmMain::OpenFile(const std::string& path) {
   if (!shown) {
     // Titled with the reader's error number: the text may be Qt's own wording, the number
     // names the failure exactly.
-    return Message{OpenFailureText(error), MessageIcon::Critical,
-                   QString::number(error.number)};
+    return {false, {OpenFailureText(error), MessageIcon::Critical, QString::number(error.number)}};
   }
   PicData->Move(0, 0);
   FrmMain_Resize();
   NameView();
-  return std::nullopt;
+  return {true, {}};  // the picture says it
 }
 
 void FrmMain::mnuLoad_Click() {
@@ -152,7 +153,7 @@ void FrmMain::mnuLoad_Click() {
 CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   gif::GifReadResult read;
   CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
-    return gif::LoadGifPicture(path, *PicData, &read);
+    return gif::LoadGifPicture(path, *PicData, read);
   });
   if (!outcome.done) {
     outcome.message.detail = ReadFailureReason(read);
@@ -169,17 +170,17 @@ CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
 
 void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
-  gif::GifWriteError error;
+  gif::GifWriteResult written;
   bool empty = false;
   CommandOutcome outcome = RunTimed(QStringLiteral("保存成功！"), QStringLiteral("保存失败！"), [&] {
     const platform::Picture picture = PicData->Image();
     // The writer cannot tell an empty view from a picture it failed to render; the user can.
     empty = picture.width() == 0 || picture.height() == 0;
-    return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), &error);
+    return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), written);
   });
   if (!outcome.done) {
-    outcome.message.detail = empty ? NothingToSaveReason() : WriteFailureReason(error);
-  } else if (const QString notes = SaveWarningNotes(error.warnings); !notes.isEmpty()) {
+    outcome.message.detail = empty ? NothingToSaveReason() : WriteFailureReason(written);
+  } else if (const QString notes = SaveWarningNotes(written.warnings); !notes.isEmpty()) {
     outcome.message.text += u'\n' + notes;  // saved, but without what it could not keep
   }
   Tell(outcome.message);
@@ -201,7 +202,7 @@ void FrmMain::ShowFile(const std::string& path, FileArrival arrival) {
     if (!outcome.done || arrival == FileArrival::kDrop) Tell(outcome.message);
   } else {
     CDlgOpen.SetFileName(ShownPath(absolute));
-    if (const std::optional<Message> failure = OpenFile(absolute)) Tell(*failure);
+    if (const CommandOutcome outcome = OpenFile(absolute); !outcome.done) Tell(outcome.message);
   }
 }
 

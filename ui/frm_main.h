@@ -87,8 +87,9 @@ class FrmMain final : public QMainWindow {
   void mnuSave_Click();
   void mnuQuit_Click();
   void mnuAbout_Click();
-  // Open and Load GIF once a file has been chosen. Open reports only a failure.
-  std::optional<Message> OpenFile(const std::string& path);
+  // Open and Load GIF once a file has been chosen. Open's box is for a failure only: the
+  // picture shows its success.
+  CommandOutcome OpenFile(const std::string& path);
   CommandOutcome LoadGifFile(const std::string& path);
 
   // A client area that shows the whole picture with the bars beside it, as far as the

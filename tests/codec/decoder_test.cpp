@@ -61,7 +61,7 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
     gif::GifImageDescriptor image{};
     const std::span<std::uint8_t> record = gif::AsBytes(caller.info).first(c.record_size);
     gif::GifReadResult result;
-    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result));
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, result));
     EXPECT_EQ(result.failure, c.failure);
     EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0);
     EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3}));
@@ -91,7 +91,7 @@ TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
     platform::MemorySource source(part);
     gif::GifImageDescriptor image{7, 7, 7, 7, 7};
     gif::GifReadResult result;
-    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, &result));
+    EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, result));
     EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord);
     EXPECT_EQ(source.position(), 0u) << "not a byte of the file is read";
     EXPECT_EQ(image.Width, 7) << "nor the descriptor filled";

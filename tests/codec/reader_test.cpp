@@ -115,7 +115,7 @@ TEST(Reader, ARecordWithoutRoomForTheGlobalTableIsRefused) {
   gif::PixelArray pixels;
   platform::MemorySource source(file);
   gif::GifReadResult result;
-  EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info).first(40 + 60), pixels, &result));
+  EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info).first(40 + 60), pixels, result));
   EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord);
 }
 

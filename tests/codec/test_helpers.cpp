@@ -39,7 +39,7 @@ Decoded DecodeImagePart(const Bytes& image_part) {
   decoded.info = gif::EmptyBitmapInfo();
   platform::MemorySource source(image_part);
   gif::GifImageDescriptor image{};
-  decoded.ok = gif::DecodeGifImage(source, image, gif::AsBytes(decoded.info), decoded.pixels, &decoded.result);
+  decoded.ok = gif::DecodeGifImage(source, image, gif::AsBytes(decoded.info), decoded.pixels, decoded.result);
   decoded.consumed = source.position();
   FillPicture(decoded);
   return decoded;
@@ -49,7 +49,7 @@ Decoded ReadGifBytes(const Bytes& file) {
   Decoded decoded;
   decoded.info = gif::EmptyBitmapInfo();
   platform::MemorySource source(file);
-  decoded.ok = gif::ReadGifStream(source, gif::AsBytes(decoded.info), decoded.pixels, &decoded.result);
+  decoded.ok = gif::ReadGifStream(source, gif::AsBytes(decoded.info), decoded.pixels, decoded.result);
   decoded.consumed = source.position();
   FillPicture(decoded);
   return decoded;

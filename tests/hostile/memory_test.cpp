@@ -141,7 +141,7 @@ TEST(HostileMemory, APictureTheHeapCannotHoldIsRefusedAndTheOldPixelsStay) {
     } lift;
     SetHeapLimit(HeapLive() + 16 * kMiB);
     platform::MemorySource source(file);
-    EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels, &result));
+    EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels, result));
   }
   EXPECT_EQ(result.failure, gif::GifReadFailure::kOutOfMemory);
   EXPECT_EQ(gif::DescribeGifReadFailure(result), "not enough memory for its image");

@@ -170,9 +170,9 @@ TEST(GifWriter, RefusesWhatItCannotSaveAndTouchesNoFile) {
   WriteFileBytes(folder.File("old.gif"), old_bytes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    gif::GifWriteError error;
-    EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("old.gif"), &error));
-    EXPECT_EQ(error.failure, c.failure);
+    gif::GifWriteResult result;
+    EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("old.gif"), result));
+    EXPECT_EQ(result.failure, c.failure);
     EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("new.gif")));
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
@@ -206,18 +206,18 @@ TEST(GifWriter, ASaveWithoutMemoryFailsAsOutOfMemoryAndKeepsTheOldFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     WriteFileBytes(folder.File("old.gif"), old_bytes);
-    gif::GifWriteError error;
+    gif::GifWriteResult result;
     bool saved = true;
     {
       struct LiftOnExit {
         ~LiftOnExit() { testing_support::SetHeapLimit(SIZE_MAX); }
       } lift;
       testing_support::SetHeapLimit(testing_support::HeapLive() + c.room);
-      saved = gif::WriteGifFile(platform::BitmapPicture(c.picture), folder.File("old.gif"), &error);
+      saved = gif::WriteGifFile(platform::BitmapPicture(c.picture), folder.File("old.gif"), result);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error.failure, gif::GifWriteFailure::kOutOfMemory);
-    EXPECT_EQ(gif::DescribeGifWriteError(error), "not enough memory to save the picture");
+    EXPECT_EQ(result.failure, gif::GifWriteFailure::kOutOfMemory);
+    EXPECT_EQ(gif::DescribeGifWriteFailure(result), "not enough memory to save the picture");
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
     // With the heap free again the same save is made: only the memory was missing.
@@ -280,9 +280,9 @@ TEST(GifWriter, ALoadedGifIsSavedFromItsOwnRowsAndGetsThemBack) {
                                                ReadFileBytes(folder.File("rendered.gif"))),
               "");
     EXPECT_EQ(loaded, before) << "the rows are top-down again";
-    gif::GifWriteError error;
-    EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("missing/out.gif"), &error));
-    EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
+    gif::GifWriteResult result;
+    EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("missing/out.gif"), result));
+    EXPECT_EQ(result.failure, gif::GifWriteFailure::kFile);
     EXPECT_EQ(loaded, before) << "and after a failed save too";
   }
 }
@@ -320,10 +320,10 @@ TEST(GifWriter, ReplacesALargerFileWholeAndKeepsItsPermissions) {
 TEST(GifWriter, AMissingFolderGivesFalseAndCreatesNothing) {
   TemporaryFolder folder;
   const QImage picture = IndexedImage(2, 2, {qRgb(0, 0, 0)}, [](int, int) { return 0; });
-  gif::GifWriteError error;
-  EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("missing/out.gif"), &error));
-  EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
-  EXPECT_EQ(gif::DescribeGifWriteError(error), "No such file or directory");
+  gif::GifWriteResult result;
+  EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("missing/out.gif"), result));
+  EXPECT_EQ(result.failure, gif::GifWriteFailure::kFile);
+  EXPECT_EQ(gif::DescribeGifWriteFailure(result), "No such file or directory");
   EXPECT_FALSE(FileExists(folder.File("missing")));
   EXPECT_TRUE(FolderEntries(folder.path()).empty());
 }

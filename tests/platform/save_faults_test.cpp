@@ -49,10 +49,10 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     platform::OutputFile::UseNamedTemporaryFiles(named);
-    gif::GifWriteError error;
-    EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error));
-    EXPECT_EQ(error.failure, gif::GifWriteFailure::kFile);
-    EXPECT_EQ(error.file_error.number, want_errno) << gif::DescribeGifWriteError(error);
+    gif::GifWriteResult result;
+    EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result));
+    EXPECT_EQ(result.failure, gif::GifWriteFailure::kFile);
+    EXPECT_EQ(result.file_error.number, want_errno) << gif::DescribeGifWriteFailure(result);
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
     EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
@@ -118,9 +118,9 @@ TEST(SaveFaults, AReadOnlyFolder) {
   }
   bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
-    gif::GifWriteError error;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) &&
-           error.file_error == platform::FileError{EACCES} && !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
+    gif::GifWriteResult result;
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result) &&
+           result.file_error == platform::FileError{EACCES} && !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
   }, dropped);
   if (!dropped) GTEST_SKIP() << WhyNoTmpfs() << ", and root here cannot become nobody";
   EXPECT_TRUE(refused);
@@ -132,9 +132,9 @@ TEST(SaveFaults, APathThatIsAFolder) {
   TemporaryFolder folder;
   std::filesystem::create_directory(folder.File("pictures"));
   WriteFileBytes(folder.File("pictures/inside.gif"), kOldFile);
-  gif::GifWriteError error;
-  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), &error));
-  EXPECT_EQ(error.file_error.number, EISDIR);
+  gif::GifWriteResult result;
+  EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), result));
+  EXPECT_EQ(result.file_error.number, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("pictures")));
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"pictures"});
   EXPECT_EQ(FolderEntries(folder.File("pictures")), std::vector<std::string>{"inside.gif"});
@@ -170,9 +170,9 @@ TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   ASSERT_EQ(::chmod(folder.File("old.gif").c_str(), 0444), 0);
   bool dropped = false;
   const bool refused = AsOrdinaryUser([&] {
-    gif::GifWriteError error;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), &error) &&
-           error.file_error == platform::FileError{EACCES};
+    gif::GifWriteResult result;
+    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result) &&
+           result.file_error == platform::FileError{EACCES};
   }, dropped);
   if (!dropped) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_TRUE(refused);

@@ -274,7 +274,7 @@ class WindowSweep {
       }
       case Command::kOpen: return ui::OpenFailureReason({failure});
       case Command::kSaveGif: {
-        gif::GifWriteError write;
+        gif::GifWriteResult write;
         write.failure = gif::GifWriteFailure::kFile;
         write.file_error = {failure};
         return ui::WriteFailureReason(write);
