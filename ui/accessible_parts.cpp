@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include "ui/texts.h"
+
 namespace ui {
 namespace {
 
@@ -36,8 +38,8 @@ void InstallAccessibleParts() {
 }
 
 QString ViewName(QSize picture) {
-  if (picture.isEmpty()) return QStringLiteral("没有图片");
-  return QStringLiteral("图片 %1 × %2").arg(picture.width()).arg(picture.height());
+  if (picture.isEmpty()) return Text(TextId::kNoPicture);
+  return Text(TextId::kPictureOfSize).arg(picture.width()).arg(picture.height());
 }
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "ui/file_names.h"
+#include "ui/texts.h"
 
 namespace ui {
 namespace {
@@ -73,13 +74,13 @@ class FileDialog final : public QFileDialog {
     // A folder is not a choice: Qt's accept() opens it.
     if (refuseWriteProtected_ && !path.isEmpty() && !info.isDir()) {
       if (info.exists() && IsReadOnly(info)) {
-        Refuse(QString("%1\n此文件为只读文件。\n请使用其他文件名。").arg(path));
+        Refuse(Text(TextId::kReadOnlyFile).arg(path));
         return;
       }
       // A folder that does not exist is no reason to refuse: the command reports it.
       const QFileInfo folder(info.absolutePath());
       if (folder.exists() && IsReadOnly(folder)) {
-        Refuse(QString("%1\n此文件所在的文件夹受写保护。\n请选择其他文件夹。").arg(path));
+        Refuse(Text(TextId::kWriteProtectedFolder).arg(path));
         return;
       }
     }

@@ -1,6 +1,6 @@
 // Why a command failed, as the window's boxes say it: the reader's and the writer's reasons
-// (codec/gif_errors.h) and the file errors beneath them, in Chinese. Every text stands in
-// one table in failure_reasons.cpp, the one place a translation would change.
+// (codec/gif_errors.h) and the file errors beneath them, each mapped to its text of the
+// window's one table (texts.h).
 #pragma once
 
 #include <QString>

@@ -20,6 +20,7 @@
 #include "ui/message_box.h"
 #include "ui/picture_surface.h"
 #include "ui/seconds_format.h"
+#include "ui/texts.h"
 #include "ui/wait_pointer.h"
 
 namespace ui {
@@ -30,7 +31,7 @@ namespace {
 // seconds taken, or the failure text, to which the caller adds why. The pointer is back
 // before the message can show.
 template <typename Call>
-CommandOutcome RunTimed(const QString& success, const QString& failure, Call call) {
+CommandOutcome RunTimed(TextId success, TextId failure, Call call) {
   WaitPointer wait;
   QElapsedTimer clock;
   clock.start();
@@ -38,9 +39,10 @@ CommandOutcome RunTimed(const QString& success, const QString& failure, Call cal
   const auto elapsed = static_cast<float>(static_cast<double>(clock.nsecsElapsed()) / 1e9);
   wait.Restore();
   if (done) {
-    return {true, {success + QStringLiteral("\n时间：") + FormatSeconds(elapsed), MessageIcon::Information}};
+    const QString seconds = Text(TextId::kSecondsTaken).arg(FormatSeconds(elapsed));
+    return {true, {Text(success) + u'\n' + seconds, MessageIcon::Information}};
   }
-  return {false, {failure, MessageIcon::Critical}};
+  return {false, {Text(failure), MessageIcon::Critical}};
 }
 
 // A GIF by its name or by its first bytes, so that a damaged .gif still goes to our reader
@@ -83,8 +85,8 @@ QKeySequence QuitKey() {
 void FrmMain::CreateCommands() {
   // Dialog set-up: each dialog's one file type, and the shared one refuses what it could
   // not write.
-  CDlgOpen.SetUp(QStringLiteral("图像文件 (*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif"), false);
-  CDlgSave.SetUp(QStringLiteral("GIF文件 (*.gif)|*.gif"), true);
+  CDlgOpen.SetUp(Text(TextId::kOpenFilter), false);
+  CDlgSave.SetUp(Text(TextId::kGifFilter), true);
 
   const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
                               void (FrmMain::*command)(), const QKeySequence& shortcut = {}) {
@@ -97,23 +99,23 @@ void FrmMain::CreateCommands() {
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
   };
 
-  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  QMenu* mnuFile = menuBar()->addMenu(Text(TextId::kFileMenu));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  mnuFile->setAccessibleName(QStringLiteral("文件"));
-  addItem(mnuFile, "mnuOpen", QStringLiteral("打开(&O)"), &FrmMain::mnuOpen_Click,
+  mnuFile->setAccessibleName(Text(TextId::kFileMenuName));
+  addItem(mnuFile, "mnuOpen", Text(TextId::kOpen), &FrmMain::mnuOpen_Click,
           QKeySequence(Qt::CTRL | Qt::Key_O));
   addSeparator(mnuFile, "mnuSep0_0");
-  addItem(mnuFile, "mnuLoad", QStringLiteral("加载GIF(&L)"), &FrmMain::mnuLoad_Click,
+  addItem(mnuFile, "mnuLoad", Text(TextId::kLoadGif), &FrmMain::mnuLoad_Click,
           QKeySequence(Qt::CTRL | Qt::Key_L));
-  addItem(mnuFile, "mnuSave", QStringLiteral("保存GIF(&S)"), &FrmMain::mnuSave_Click,
+  addItem(mnuFile, "mnuSave", Text(TextId::kSaveGif), &FrmMain::mnuSave_Click,
           QKeySequence(Qt::CTRL | Qt::Key_S));
   addSeparator(mnuFile, "mnuSep0_1");
-  addItem(mnuFile, "mnuQuit", QStringLiteral("退出(&Q)"), &FrmMain::mnuQuit_Click, QuitKey());
+  addItem(mnuFile, "mnuQuit", Text(TextId::kQuit), &FrmMain::mnuQuit_Click, QuitKey());
 
-  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+  QMenu* mnuHelp = menuBar()->addMenu(Text(TextId::kHelpMenu));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-  mnuHelp->setAccessibleName(QStringLiteral("帮助"));
-  addItem(mnuHelp, "mnuAbout", QStringLiteral("关于(&A)"), &FrmMain::mnuAbout_Click);
+  mnuHelp->setAccessibleName(Text(TextId::kHelpMenuName));
+  addItem(mnuHelp, "mnuAbout", Text(TextId::kAbout), &FrmMain::mnuAbout_Click);
 }
 
 void FrmMain::mnuOpen_Click() {
@@ -152,7 +154,7 @@ void FrmMain::mnuLoad_Click() {
 
 CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   gif::GifReadResult read;
-  CommandOutcome outcome = RunTimed(QStringLiteral("加载成功！"), QStringLiteral("加载失败！"), [&] {
+  CommandOutcome outcome = RunTimed(TextId::kLoaded, TextId::kLoadFailed, [&] {
     return gif::LoadGifPicture(path, *PicData, read);
   });
   if (!outcome.done) {
@@ -172,7 +174,7 @@ void FrmMain::mnuSave_Click() {
   if (!CDlgSave.ShowSave()) return;
   gif::GifWriteResult written;
   bool empty = false;
-  CommandOutcome outcome = RunTimed(QStringLiteral("保存成功！"), QStringLiteral("保存失败！"), [&] {
+  CommandOutcome outcome = RunTimed(TextId::kSaved, TextId::kSaveFailed, [&] {
     const platform::Picture picture = PicData->Image();
     // The writer cannot tell an empty view from a picture it failed to render; the user can.
     empty = picture.width() == 0 || picture.height() == 0;
@@ -189,7 +191,7 @@ void FrmMain::mnuSave_Click() {
 void FrmMain::mnuQuit_Click() { close(); }
 
 void FrmMain::mnuAbout_Click() {
-  ShowAboutBox(this, windowTitle(), QStringLiteral("\n作者：Ostrevi"));
+  ShowAboutBox(this, windowTitle(), u'\n' + Text(TextId::kAboutText));
 }
 
 void FrmMain::ShowFile(const std::string& path, FileArrival arrival) {

@@ -19,6 +19,7 @@
 #include "ui/client_area.h"
 #include "ui/focus_frame.h"
 #include "ui/picture_surface.h"
+#include "ui/texts.h"
 #include "ui/view_scroll_bar.h"
 
 namespace ui {
@@ -66,10 +67,10 @@ FrmMain::FrmMain(QWidget* parent)
       CDlgOpen(this),
       CDlgSave(this) {
   setObjectName(QStringLiteral("FrmMain"));
-  setWindowTitle(QStringLiteral("Lumikett"));
+  setWindowTitle(Text(TextId::kProgramName));
   setWindowIcon(WindowIcon());
   clientArea_->setObjectName(QStringLiteral("ClientArea"));
-  clientArea_->setAccessibleName(QStringLiteral("图片视图"));
+  clientArea_->setAccessibleName(Text(TextId::kPictureView));
   setCentralWidget(clientArea_);
 
   PicClip = new platform::PictureBoxWidget(clientArea_);
@@ -77,7 +78,7 @@ FrmMain::FrmMain(QWidget* parent)
   // The view takes the keys it scrolls with; the window handles them (keyPressEvent).
   PicClip->setFocusPolicy(Qt::StrongFocus);
   PicClip->setAccessibleName(ViewName(QSize()));
-  PicClip->setAccessibleDescription(QStringLiteral("用方向键、Page Up、Page Down、Home 和 End 滚动图片"));
+  PicClip->setAccessibleDescription(Text(TextId::kViewKeys));
   // The application workspace colour: the role Qt's own MDI area paints its background with.
   PicClip->SetBackColor(palette().color(QPalette::Dark).rgb());
   PicData = new PictureSurface(PicClip);
@@ -91,8 +92,8 @@ FrmMain::FrmMain(QWidget* parent)
   HSol = new ViewScrollBar(Qt::Horizontal, clientArea_);
   HSol->setObjectName(QStringLiteral("HSol"));
   HSol->resize(HSol->width(), kBarThickness);
-  VSol->setAccessibleName(QStringLiteral("垂直滚动条"));
-  HSol->setAccessibleName(QStringLiteral("水平滚动条"));
+  VSol->setAccessibleName(Text(TextId::kVerticalBar));
+  HSol->setAccessibleName(Text(TextId::kHorizontalBar));
   for (QScrollBar* bar : {VSol, HSol}) {
     // Reached by Tab only: a click on a bar leaves the keys with the view.
     bar->setFocusPolicy(Qt::TabFocus);
@@ -117,7 +118,7 @@ FrmMain::FrmMain(QWidget* parent)
   // Load: an empty PicData collapses to nothing at the origin, then the commands are set up.
   if (PicData->Picture().type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
   CreateCommands();
-  menuBar()->setAccessibleName(QStringLiteral("菜单栏"));
+  menuBar()->setAccessibleName(Text(TextId::kMenuBar));
 
   // The menu bar sits above the client area; no position: the window system places us.
   resize(kFirstClientWidth, kFirstClientHeight + menuBar()->sizeHint().height());

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "ui/texts.h"
+
 namespace ui {
 namespace {
 
@@ -31,7 +33,7 @@ void ShowMessage(QWidget* owner, const Message& message) {
   box.setTextFormat(Qt::PlainText);
   // Before the title's floor: both go into the box's layout, the floor as its last row.
   if (!message.detail.isEmpty()) box.setInformativeText(message.detail);
-  NameParts(box, message.icon == MessageIcon::Information ? QStringLiteral("信息") : QStringLiteral("错误"));
+  NameParts(box, Text(message.icon == MessageIcon::Information ? TextId::kInformationIcon : TextId::kErrorIcon));
   KeepTitleWhole(box);
   box.exec();
 }
@@ -49,7 +51,7 @@ void NameParts(QMessageBox& box, const QString& iconName) {
   // QMessageBox's object names for them are the one handle Qt gives.
   if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) icon->setAccessibleName(iconName);
   if (auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"))) {
-    buttons->setAccessibleName(QStringLiteral("按钮"));
+    buttons->setAccessibleName(Text(TextId::kButtons));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ui/texts.h"
+
 class QMessageBox;
 class QWidget;
 
@@ -14,7 +16,7 @@ enum class MessageIcon { Information, Critical };
 struct Message {
   QString text;
   MessageIcon icon = MessageIcon::Information;
-  QString title = QStringLiteral("Lumikett");
+  QString title = Text(TextId::kProgramName);
   QString detail{};  // the box's informative text, below the text: why a command failed
 };
 
