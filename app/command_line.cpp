@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/texts.h"
+
 namespace app {
 namespace {
 
@@ -50,9 +52,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       version = true;
     } else if (Contains(kQtFlags, AsQtOption(argument))) {
     } else if (Contains(kQtOptionsWithValue, AsQtOption(argument))) {
-      if (++i == argc) return Problem("missing value after '" + std::string(argument) + "'");
+      if (++i == argc) return Problem(Line(LineId::kMissingValue, {argument}));
     } else {
-      return Problem("unknown option '" + std::string(argument) + "'");
+      return Problem(Line(LineId::kUnknownOption, {argument}));
     }
   }
 
@@ -66,14 +68,13 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   const std::string command = positional.empty() ? std::string() : positional.front();
   if (command == "decode" || command == "encode") {
     if (positional.size() != 3) {
-      return Problem(command == "decode" ? "decode takes IN.gif and OUT.bmp"
-                                         : "encode takes IN and OUT.gif");
+      return Problem(Line(command == "decode" ? LineId::kDecodeTakes : LineId::kEncodeTakes));
     }
     line.action = command == "decode" ? CommandLine::Action::kDecode : CommandLine::Action::kEncode;
     line.files.assign(positional.begin() + 1, positional.end());
     return line;
   }
-  if (positional.size() > 1) return Problem("the viewer shows one FILE");
+  if (positional.size() > 1) return Problem(Line(LineId::kViewerShowsOne));
   line.files = std::move(positional);
   return line;
 }

@@ -4,10 +4,10 @@
 
 #include "app/bmp_file.h"
 #include "app/early_end.h"
+#include "app/failure_lines.h"
+#include "app/texts.h"
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
-#include "platform/reading/file_errors.h"
-#include "platform/saving/save_warnings.h"
 
 namespace app {
 
@@ -19,17 +19,17 @@ int RunDecodeCommand(const std::string& input, const std::string& output, std::o
   if (!gif::ReadGifFile(input, gif::AsBytes(info), pixels, read)) {
     // A file that cannot be opened or read says so as any program would; one that can is
     // judged as a GIF.
-    errors << "lumikett: cannot read '" << input << "'" << (read.failure == gif::GifReadFailure::kFile ? "" : " as a GIF file")
-           << ": " << gif::DescribeGifReadFailure(read) << "\n";
+    const LineId line = read.failure == gif::GifReadFailure::kFile ? LineId::kCannotRead : LineId::kCannotReadAsGif;
+    errors << Line(line, {input, ReadFailureWords(read)}) << "\n";
     return 1;
   }
   BmpWriteResult written;
   if (!WriteBmpFile(output, gif::AsBytes(info), pixels, written)) {
-    errors << "lumikett: cannot write '" << output << "': " << platform::DescribeFileError(written.file_error) << "\n";
+    errors << Line(LineId::kCannotWrite, {output, FileErrorWords(written.file_error)}) << "\n";
     return 1;
   }
-  for (const std::string& line : platform::DescribeSaveWarnings(written.warnings, output)) {
-    errors << "lumikett: warning: " << line << "\n";
+  for (const std::string& warning : SaveWarningLines(written.warnings, output)) {
+    errors << Line(LineId::kWarning, {warning}) << "\n";
   }
   // Damaged data still decodes, as Load GIF shows it; the command line says that it did.
   WarnIfEndedEarly(input, read, errors);

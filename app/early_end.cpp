@@ -1,5 +1,6 @@
 #include "app/early_end.h"
 
+#include "app/texts.h"
 #include "codec/gif_reader.h"
 #include "codec/image_buffer.h"
 
@@ -7,8 +8,9 @@ namespace app {
 
 void WarnIfEndedEarly(const std::string& input, const gif::GifReadResult& read, std::ostream& errors) {
   if (read.rows_complete >= read.height) return;
-  errors << "lumikett: warning: the image data in '" << input << "' ended early: " << read.rows_complete << " of "
-         << read.height << " rows are complete\n";
+  const std::string ended =
+      Line(LineId::kEndedEarly, {input, std::to_string(read.rows_complete), std::to_string(read.height)});
+  errors << Line(LineId::kWarning, {ended}) << "\n";
 }
 
 bool ReadAsDecodeDoes(const std::string& input, gif::GifReadResult& read) {

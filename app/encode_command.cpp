@@ -1,11 +1,12 @@
 #include "app/encode_command.h"
 
 #include "app/early_end.h"
+#include "app/failure_lines.h"
+#include "app/texts.h"
 #include "codec/gif_writer.h"
 #include "platform/pictures/backing_image.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qt_picture.h"
-#include "platform/saving/save_warnings.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
   platform::Picture picture;
   platform::PictureLoadError reason;
   if (!platform::LoadPicture(input, picture, reason)) {
-    errors << "lumikett: cannot read '" << input << "': " << reason.description << "\n";
+    errors << Line(LineId::kCannotRead, {input, PictureFailureWords(reason)}) << "\n";
     return 1;
   }
   // Qt's reader gives a GIF whose data ends early as a whole picture; read as decode reads
@@ -28,16 +29,16 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
   platform::BackingImage canvas;
   canvas.Resize(image.size());
   if (!canvas.Assign(std::move(image))) {
-    errors << "lumikett: cannot read '" << input << "': not enough memory for the picture\n";
+    errors << Line(LineId::kCannotRead, {input, Line(LineId::kNoMemoryForPicture)}) << "\n";
     return 1;
   }
   gif::GifWriteResult written;
   if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, written)) {
-    errors << "lumikett: cannot write '" << output << "': " << gif::DescribeGifWriteFailure(written) << "\n";
+    errors << Line(LineId::kCannotWrite, {output, WriteFailureWords(written)}) << "\n";
     return 1;
   }
-  for (const std::string& line : platform::DescribeSaveWarnings(written.warnings, output)) {
-    errors << "lumikett: warning: " << line << "\n";
+  for (const std::string& warning : SaveWarningLines(written.warnings, output)) {
+    errors << Line(LineId::kWarning, {warning}) << "\n";
   }
   if (isGif) WarnIfEndedEarly(input, asDecoded, errors);
   return 0;

@@ -15,6 +15,7 @@
 #include "app/encode_command.h"
 #include "app/qt_messages.h"
 #include "app/standard_output.h"
+#include "app/texts.h"
 #include "ui/application.h"
 #include "ui/display_start.h"
 #include "ui/frm_main.h"
@@ -24,35 +25,24 @@ namespace {
 // QCommandLineParser has no place for text after its lists, so the end of options and the
 // exit statuses, which the manual page also gives, are added here.
 QString HelpText(const QCommandLineParser& parser) {
-  return parser.helpText() +
-         "\n"
-         "\"--\" ends the options: lumikett decode -- -x.gif x.bmp reads a file named -x.gif.\n"
-         "\n"
-         "Exit status: 0 on success (also when a GIF's data ends early: decode and encode\n"
-         "then warn); 1 when decode or encode cannot read IN or write OUT (one line on\n"
-         "standard error, OUT left as it was), when standard output cannot be written,\n"
-         "or when the viewer can open no display; 2 for a wrong command line.\n";
+  return parser.helpText() + "\n" + QString::fromStdString(app::Line(app::LineId::kHelpEnd));
 }
 
 // As coreutils answer one: what was wrong, and where the help is, not the help itself.
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "lumikett: %s\nTry 'lumikett --help' for more information.\n", problem.c_str());
+  std::fprintf(stderr, "%s\n", app::Line(app::LineId::kUsage, {problem}).c_str());
   return 2;
 }
 
 void Describe(QCommandLineParser& parser) {
-  parser.setApplicationDescription(
-      "Lumikett, a small, fast picture viewer with a GIF codec of its own.\n"
-      "With no arguments it opens its window; with FILE it opens the window showing FILE\n"
-      "(a GIF through Lumikett's own reader, any other picture through Qt's).\n"
-      "\n"
-      "Commands:\n"
-      "  decode IN.gif OUT.bmp   read IN with Lumikett's GIF reader, write an 8-bit BMP\n"
-      "  encode IN OUT.gif       read IN (BMP, PNG, JPEG, GIF) with Qt, write it with Lumikett's GIF writer");
+  const auto line = [](app::LineId id) { return QString::fromStdString(app::Line(id)); };
+  parser.setApplicationDescription(line(app::LineId::kDescription));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument("command", "decode or encode, or a FILE to show.", "[command | FILE]");
-  parser.addPositionalArgument("arguments", "The command's files.", "[arguments...]");
+  parser.addPositionalArgument(line(app::LineId::kCommandName), line(app::LineId::kCommandHelp),
+                               line(app::LineId::kCommandSyntax));
+  parser.addPositionalArgument(line(app::LineId::kArgumentsName), line(app::LineId::kArgumentsHelp),
+                               line(app::LineId::kArgumentsSyntax));
 }
 
 void NameApplication() {
@@ -96,7 +86,10 @@ int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
 
 int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
   ui::PrepareEnvironment(argc, argv);
-  const std::unique_ptr<QApplication> application = ui::OpenDisplay(argc, argv);
+  const std::unique_ptr<QApplication> application = ui::OpenDisplay(
+      argc, argv,
+      {app::Line(app::LineId::kCannotOpenDisplay), app::Line(app::LineId::kNoDisplayNamed),
+       app::Line(app::LineId::kDisplayNotSet), app::Line(app::LineId::kNoPlatformReason)});
   NameApplication();
   ui::Session session(*application);
   ui::FrmMain window;

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+
+#include "app/texts.h"
 
 namespace app {
 namespace {
@@ -21,11 +24,9 @@ void CloseStandardOutput() {
   const int error = closeFailed ? errno : 0;
   // A standard output closed by the caller (EBADF) is no failure when nothing was meant for it.
   if (!failedBefore && (!closeFailed || (!pending && error == EBADF))) return;
-  if (error != 0) {
-    std::fprintf(stderr, "lumikett: write error: %s\n", std::strerror(error));
-  } else {
-    std::fputs("lumikett: write error\n", stderr);
-  }
+  const std::string line =
+      error != 0 ? Line(LineId::kWriteErrorBecause, {std::strerror(error)}) : Line(LineId::kWriteError);
+  std::fprintf(stderr, "%s\n", line.c_str());
   // _exit: the handlers still to run would only write to the closed stream again.
   ::_exit(1);
 }

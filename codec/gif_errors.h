@@ -1,11 +1,10 @@
 // What reading or saving a GIF came to, for the command line's lines and the window's
 // boxes. The procedures keep their true/false results; these records travel beside them for
-// the callers that need to say why. The lines below are the command line's English; the
-// window says the same reasons in Chinese, from its own table (ui/failure_reasons.cpp).
+// the callers that need to say why, and each caller has its own words for them: the command
+// line's English (app/failure_lines.cpp), the window's Chinese (ui/failure_reasons.cpp).
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/reading/file_errors.h"
 #include "platform/saving/save_warnings.h"
@@ -32,13 +31,10 @@ enum class GifReadFailure {
 struct GifReadResult {
   GifReadFailure failure = GifReadFailure::kNone;
   platform::FileError file_error{};  // a kFile failure's cause
-  std::int32_t width = 0;          // the image's own size, once its descriptor has been read
+  std::int32_t width = 0;            // the image's own size, once its descriptor has been read
   std::int32_t height = 0;
-  std::int32_t rows_complete = 0;  // rows that got every pixel, in the order the file holds them
+  std::int32_t rows_complete = 0;    // rows that got every pixel, in the order the file holds them
 };
-
-// One line of plain English, without a full stop, for a failed read.
-std::string DescribeGifReadFailure(const GifReadResult& result);
 
 // Why a save failed.
 enum class GifWriteFailure {
@@ -57,8 +53,5 @@ struct GifWriteResult {
   platform::FileError file_error{};  // a kFile failure's cause
   platform::SaveWarnings warnings;
 };
-
-// One line of plain English, without a full stop, for a failed save.
-std::string DescribeGifWriteFailure(const GifWriteResult& result);
 
 }  // namespace gif

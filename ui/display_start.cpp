@@ -52,6 +52,7 @@ bool MayTryWayland(const QByteArray& platform) {
 struct Start {
   bool starting = false;
   QByteArray platform;
+  NoDisplayWords words;
   std::vector<StartMessage> said;
 };
 
@@ -66,9 +67,10 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
   Start& start = TheStart();
   start.said.push_back({type, context.category != nullptr ? context.category : "default", text});
   if (type != QtFatalMsg) return;
-  const std::string reason =
-      DisplayFailureReason(start.platform, qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), start.said);
-  std::fprintf(stderr, "lumikett: cannot open a display: %s\n", reason.c_str());
+  const QString reason = QString::fromStdString(
+      DisplayFailureReason(start.platform, qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), start.said, start.words));
+  const QString line = QString::fromStdString(start.words.line).arg(reason);
+  std::fprintf(stderr, "%s\n", line.toStdString().c_str());
   // Inside Qt's start nothing can be unwound or destroyed safely: the process just ends.
   std::_Exit(1);
 }
@@ -112,10 +114,9 @@ QByteArray RequestedPlatform(int argc, char** argv) {
 }
 
 std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& display,
-                                 const QByteArray& waylandDisplay, const std::vector<StartMessage>& said) {
-  if (AsksForADisplay(platform) && display.isEmpty() && waylandDisplay.isEmpty()) {
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  }
+                                 const QByteArray& waylandDisplay, const std::vector<StartMessage>& said,
+                                 const NoDisplayWords& words) {
+  if (AsksForADisplay(platform) && display.isEmpty() && waylandDisplay.isEmpty()) return words.none_named;
   // The platforms' own words first; Qt's plugin loader only says that a plugin failed, or
   // that there is none of that name; the fatal message itself advises reinstalling.
   QStringList own, loader, fatal;
@@ -128,7 +129,7 @@ std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& d
       loader << clause;
     } else if (message.category.starts_with("qt.qpa.xcb") && display.isEmpty()) {
       // X's words then name an empty display: the reason is plainer.
-      own << QStringLiteral("DISPLAY is not set");
+      own << QString::fromStdString(words.display_unset);
     } else {
       if (message.category == "wayland" && clause.startsWith(QLatin1String("error: "))) clause.remove(0, 7);
       own << clause;
@@ -136,12 +137,13 @@ std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& d
   }
   QStringList& reason = !own.isEmpty() ? own : !loader.isEmpty() ? loader : fatal;
   reason.removeDuplicates();
-  return reason.isEmpty() ? std::string("the platform gave no reason") : reason.join(QLatin1String("; ")).toStdString();
+  return reason.isEmpty() ? words.no_reason : reason.join(QLatin1String("; ")).toStdString();
 }
 
-std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, NoDisplayWords words) {
   Start& start = TheStart();
   start.platform = RequestedPlatform(argc, argv);
+  start.words = std::move(words);
   if (MayTryWayland(start.platform)) CatchWaylandLog();
   start.starting = true;
   const QtMessageHandler previous = qInstallMessageHandler(HoldOrEnd);

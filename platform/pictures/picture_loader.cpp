@@ -101,10 +101,10 @@ class LibpngErrorsSilenced {
 bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error) {
   InputFile input;
   if (!input.Open(path)) {
+    // Qt's words for a missing file, as when Qt opens one by name; the others are the caller's.
     const bool missing = input.error() == FileError{ENOENT};
     error = {missing ? QImageReader::FileNotFoundError : QImageReader::DeviceError,
-             missing ? QCoreApplication::translate("QImageReader", "File not found").toStdString()
-                     : DescribeFileError(input.error()),
+             missing ? QCoreApplication::translate("QImageReader", "File not found").toStdString() : std::string(),
              input.error()};
     return false;
   }
@@ -124,7 +124,7 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
   }
   // A read error is the cause, whatever the reader made of the bytes it did not get.
   if (input.error()) {
-    error = {QImageReader::DeviceError, DescribeFileError(input.error()), input.error()};
+    error = {QImageReader::DeviceError, {}, input.error()};
     return false;
   }
   if (image.isNull()) {

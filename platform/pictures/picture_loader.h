@@ -9,11 +9,13 @@
 namespace platform {
 
 // The reader's error record, as Open's error box shows it: the error number
-// (QImageReader::ImageReaderError) and the reader's own description.
+// (QImageReader::ImageReaderError) and the reader's own description, or, where the file
+// could not be opened or read, why (the description is then Qt's for a missing file, else
+// none: the caller has its own words for a file error).
 struct PictureLoadError {
   int number = 0;
   std::string description;  // UTF-8
-  FileError file_error{};   // when the file could not be opened or read: as InputFile::error()
+  FileError file_error{};   // as InputFile::error()
 };
 
 // Reads BMP, PNG, JPEG, GIF (its first image) and the other formats Qt reads. Icons and

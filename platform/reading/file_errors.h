@@ -1,8 +1,6 @@
-// How a file failure travels and reads: errno's values, and causes of our own that strerror
-// does not know.
+// How a file failure travels: errno's values, and causes of our own that errno has no number
+// for. What the user reads of one is the command line's (app/) or the window's (ui/).
 #pragma once
-
-#include <string>
 
 namespace platform {
 
@@ -22,8 +20,5 @@ inline constexpr FileError kUnsafeSymbolicLink{1002};  // another user's link in
 // we waited. Only this means "in use": EAGAIN from a read, a write or an fsync is the
 // system's own, and is said as the system says it.
 inline constexpr FileError kFileInUse{1003};
-
-// One line of plain English for a file failure.
-std::string DescribeFileError(FileError error);
 
 }  // namespace platform

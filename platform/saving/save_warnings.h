@@ -1,6 +1,6 @@
 // What a save that succeeded could not keep or make sure of: the few things a save may do
-// without, each of which it says rather than drop silently. Everything else it promises to
-// keep fails the save instead.
+// without, each of which its caller says rather than drop silently. Everything else it
+// promises to keep fails the save instead.
 #pragma once
 
 #include <string>
@@ -24,8 +24,5 @@ struct SaveWarnings {
 
   bool empty() const { return !owner_error && attributes_left.empty() && !folder_sync_error; }
 };
-
-// One line of plain English per warning, naming `path`, without a full stop.
-std::vector<std::string> DescribeSaveWarnings(const SaveWarnings& warnings, const std::string& path);
 
 }  // namespace platform

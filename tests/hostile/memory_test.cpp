@@ -144,7 +144,6 @@ TEST(HostileMemory, APictureTheHeapCannotHoldIsRefusedAndTheOldPixelsStay) {
     EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels, result));
   }
   EXPECT_EQ(result.failure, gif::GifReadFailure::kOutOfMemory);
-  EXPECT_EQ(gif::DescribeGifReadFailure(result), "not enough memory for its image");
   EXPECT_EQ(pixels.data(), old_data);
   EXPECT_EQ(pixels, gif::PixelArray(3, 7));
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -199,7 +200,7 @@ TEST(SaveTemporaries, APathAsLongAsTheSystemAllows) {
     SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
     platform::OutputFile::UseNamedTemporaryFiles(named);
     const platform::FileError error = SaveBytes(out, kOld);
-    EXPECT_FALSE(error) << platform::DescribeFileError(error);
+    EXPECT_FALSE(error) << std::strerror(error.number);
     EXPECT_EQ(FolderEntries(path), std::vector<std::string>{name});
   }
   platform::OutputFile::UseNamedTemporaryFiles(false);

@@ -2,6 +2,7 @@
 // it refuses, and every depth of picture saved without loss when it has at most 256 colours.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -217,7 +218,6 @@ TEST(GifWriter, ASaveWithoutMemoryFailsAsOutOfMemoryAndKeepsTheOldFile) {
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(result.failure, gif::GifWriteFailure::kOutOfMemory);
-    EXPECT_EQ(gif::DescribeGifWriteFailure(result), "not enough memory to save the picture");
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
     // With the heap free again the same save is made: only the memory was missing.
@@ -323,7 +323,7 @@ TEST(GifWriter, AMissingFolderGivesFalseAndCreatesNothing) {
   gif::GifWriteResult result;
   EXPECT_FALSE(gif::WriteGifFile(platform::BitmapPicture(picture), folder.File("missing/out.gif"), result));
   EXPECT_EQ(result.failure, gif::GifWriteFailure::kFile);
-  EXPECT_EQ(gif::DescribeGifWriteFailure(result), "No such file or directory");
+  EXPECT_EQ(result.file_error.number, ENOENT);
   EXPECT_FALSE(FileExists(folder.File("missing")));
   EXPECT_TRUE(FolderEntries(folder.path()).empty());
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -52,7 +53,7 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
     gif::GifWriteResult result;
     EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result));
     EXPECT_EQ(result.failure, gif::GifWriteFailure::kFile);
-    EXPECT_EQ(result.file_error.number, want_errno) << gif::DescribeGifWriteFailure(result);
+    EXPECT_EQ(result.file_error.number, want_errno) << std::strerror(result.file_error.number);
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
     EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
