@@ -17,6 +17,7 @@ output_width=$((${screen%x*} * scale)) output_height=$((${screen#*x} * scale))
 bar=$((16 * scale))
 
 fail() { echo "large_picture_wayland.sh: $*" >&2; exit 1; }
+. "$here/wayland_log.sh"
 
 viewer=""
 stop() { [ -z "$viewer" ] || { kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true; }; viewer=""; }
@@ -73,8 +74,8 @@ outer_width=$((left + width + right)) outer_height=$((top + height + bottom))
 stop
 # The compositor places a window by the size of its first frame: that size, in the
 # output's logical pixels, is the one it kept, the window seen on the screenshot.
-sizes=$(sed -n 's/^\[ *[0-9.]*\]  -> xdg_surface@[0-9]*\.set_window_geometry(0, 0, \([0-9]*\), \([0-9]*\))$/\1x\2/p' \
-  "$folder/stderr" | uniq)
+sizes=$(plain_log "$folder/stderr" |
+  sed -n 's/^\[ *[0-9.]*\]  -> xdg_surface@[0-9]*\.set_window_geometry(0, 0, \([0-9]*\), \([0-9]*\))$/\1x\2/p' | uniq)
 [ "$sizes" = "$((outer_width / scale))x$((outer_height / scale))" ] ||
   fail "the window's sizes, first to last: $(echo $sizes); want only the $((outer_width / scale))x$((outer_height / scale)) seen"
 others=$(grep -v '^\[ *[0-9.]*\] ' "$folder/stderr" || true)

@@ -19,6 +19,7 @@ bar=$((16 * scale))  # the bars' thickness in the screen's pixels
 width=$((400 * scale)) height=$((300 * scale))
 
 fail() { echo "program_wayland.sh: $*" >&2; exit 1; }
+. "$here/wayland_log.sh"
 
 viewer=""
 stop() { [ -z "$viewer" ] || { kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true; }; viewer=""; }
@@ -72,18 +73,15 @@ printf 'GIF89a\001\000' >"$damaged"
 WAYLAND_DEBUG=1 "$program" "$damaged" 2>"$folder/box-stderr" &
 viewer=$!
 log="$folder/box-stderr"
-# libwayland 1.23 (Debian 13) writes an object as interface#id where 1.21 wrote
-# interface@id, and each message's queue in braces after the time: read in the older form.
-plain_log() { sed 's/^\(\[ *[0-9.]*\]\) {[^}]*} /\1 /; s/\([]A-Za-z0-9_]\)#\([0-9]\)/\1@\2/g' "$log"; }
 # Requests are logged with "->", events from the compositor without.
-request() { plain_log | sed -n "s/^\[ *[0-9.]*\]  -> $1/\1/p"; }
+request() { plain_log "$log" | sed -n "s/^\[ *[0-9.]*\]  -> $1/\1/p"; }
 window=$(request 'xdg_surface@[0-9]*\.get_toplevel(new id xdg_toplevel@\([0-9]*\))' | head -n 1)
 box_shown() {
   box=$(request "xdg_toplevel@\([0-9]*\)\.set_parent(xdg_toplevel@${window:-none})" | tail -n 1)
   [ -n "$box" ] || return 1
   role=$(request "xdg_surface@\([0-9]*\)\.get_toplevel(new id xdg_toplevel@$box)" | tail -n 1)
   surface=$(request "xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@$role, wl_surface@\([0-9]*\))" | tail -n 1)
-  plain_log | grep -q "^\[ *[0-9.]*\] wl_surface@$surface\.enter(wl_output@"
+  plain_log "$log" | grep -q "^\[ *[0-9.]*\] wl_surface@$surface\.enter(wl_output@"
 }
 tries=0
 until [ -n "$window" ] && box_shown; do
