@@ -123,6 +123,9 @@ std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& d
   for (const StartMessage& message : said) {
     QString clause = Clause(message.text);
     if (message.type == QtDebugMsg || message.type == QtInfoMsg || clause.isEmpty()) continue;
+    // Under a C locale, or none, Qt 6.8 first notes that it switched to UTF-8: passed on with
+    // the rest once a display is open, but no reason why none could be.
+    if (message.category == "default" && clause.startsWith(QLatin1String("Detected locale "))) continue;
     if (message.type == QtFatalMsg) {
       fatal << clause;
     } else if (message.category == "qt.qpa.plugin") {
