@@ -200,14 +200,18 @@ class LayoutTest final : public QObject {
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     fixture.window().showMinimized();
-    QTRY_VERIFY(fixture.window().isMinimized());
+    // qWaitFor, not QTRY_*: Qt 6.8's macros narrow their timeout's long to an int in the
+    // file that uses them, which -Wconversion reports. A comparison after a wait says what
+    // a wait that ran out found.
+    QVERIFY(QTest::qWaitFor([&] { return fixture.window().isMinimized(); }));
     const QSize frame = fixture.window().size() - fixture.clientArea().size();
     fixture.window().resize(QSize(500, 400) + frame);
     QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 296, 190));
     QCOMPARE(fixture.hSol().maximum(), 704);
     fixture.window().showNormal();
-    QTRY_VERIFY(!fixture.window().isMinimized());
-    QTRY_COMPARE(fixture.picClip().geometry(), QRect(0, 0, 484, 384));
+    QVERIFY(QTest::qWaitFor([&] { return !fixture.window().isMinimized(); }));
+    static_cast<void>(QTest::qWaitFor([&] { return fixture.picClip().geometry() == QRect(0, 0, 484, 384); }));
+    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 484, 384));
     QCOMPARE(fixture.hSol().maximum(), 516);
   }
 
