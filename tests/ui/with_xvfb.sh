@@ -13,12 +13,13 @@ if [ "${1:-}" = "--openbox" ]; then
 fi
 
 state=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp 3>"$state/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-800x600x24}" -nolisten tcp 3>"$state/display" >/dev/null 2>"$state/Xvfb.log" &
 server=$!
 managed=""
 trap 'kill $managed "$server" 2>/dev/null; wait $managed "$server" 2>/dev/null || true; rm -rf "$state"' EXIT INT TERM
 
-# wait_for WHAT PID CONDITION...: until the condition holds, for 10 s at most, while PID runs.
+# wait_for WHAT PID CONDITION...: until the condition holds, for 10 s at most, while PID runs;
+# otherwise what WHAT said ends the run.
 wait_for() {
   what=$1 pid=$2
   shift 2
@@ -26,7 +27,8 @@ wait_for() {
   until "$@"; do
     tries=$((tries + 1))
     if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
-      echo "with_xvfb.sh: $what did not start" >&2
+      echo "with_xvfb.sh: $what did not start$(kill -0 "$pid" 2>/dev/null || echo ' (it ended)'):" >&2
+      tail -n 20 "$state/$what.log" >&2
       exit 1
     fi
     sleep 0.1
@@ -44,7 +46,7 @@ export LC_ALL=C.UTF-8
 
 if [ -n "$manager" ]; then
   # A configuration of its own (none of the user's), and a wait until it manages the screen.
-  HOME="$state" openbox --sm-disable >/dev/null 2>&1 &
+  HOME="$state" openbox --sm-disable >/dev/null 2>"$state/openbox.log" &
   managed=$!
   manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   wait_for openbox "$managed" manages
