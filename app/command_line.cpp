@@ -11,8 +11,9 @@ namespace {
 // The generic options QGuiApplication and QApplication read, with a value or without one.
 // Qt takes them with one dash or two.
 constexpr std::string_view kQtOptionsWithValue[] = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-    "-qwindowicon", "-qwindowtitle", "-session", "-display", "-geometry", "-style", "-stylesheet"};
+    "-platform",        "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon",        "-qwindowtitle",  "-session",
+    "-display",         "-geometry",           "-style",         "-stylesheet"};
 constexpr std::string_view kQtFlags[] = {"-reverse", "-widgetcount"};
 
 std::string_view AsQtOption(std::string_view argument) {

@@ -64,32 +64,26 @@ int RunWithoutDisplay(int argc, char* argv[], const app::CommandLine& line) {
   QCommandLineParser parser;
   Describe(parser);
   switch (line.action) {
-    case app::CommandLine::Action::kHelp:
-      std::fputs(qPrintable(HelpText(parser)), stdout);
-      return 0;
+    case app::CommandLine::Action::kHelp: std::fputs(qPrintable(HelpText(parser)), stdout); return 0;
     case app::CommandLine::Action::kHelpAll:
       // Qt has no public text of the help with its own options: the parser prints it.
       parser.process(QStringList{QCoreApplication::arguments().value(0), "--help-all"});
       return 0;
-    case app::CommandLine::Action::kVersion:
-      parser.showVersion();  // does not return
-    case app::CommandLine::Action::kDecode:
-      return app::RunDecodeCommand(line.files[0], line.files[1], std::cerr);
-    case app::CommandLine::Action::kEncode:
-      return app::RunEncodeCommand(line.files[0], line.files[1], std::cerr);
+    case app::CommandLine::Action::kVersion: parser.showVersion();  // does not return
+    case app::CommandLine::Action::kDecode: return app::RunDecodeCommand(line.files[0], line.files[1], std::cerr);
+    case app::CommandLine::Action::kEncode: return app::RunEncodeCommand(line.files[0], line.files[1], std::cerr);
     case app::CommandLine::Action::kUsageError:
-    case app::CommandLine::Action::kViewer:
-      break;
+    case app::CommandLine::Action::kViewer: break;
   }
   return Usage(line.problem);
 }
 
 int RunViewer(int argc, char* argv[], const app::CommandLine& line) {
   ui::PrepareEnvironment(argc, argv);
-  const std::unique_ptr<QApplication> application = ui::OpenDisplay(
-      argc, argv,
-      {app::Line(app::LineId::kCannotOpenDisplay), app::Line(app::LineId::kNoDisplayNamed),
-       app::Line(app::LineId::kDisplayNotSet), app::Line(app::LineId::kNoPlatformReason)});
+  const std::unique_ptr<QApplication> application =
+      ui::OpenDisplay(argc, argv,
+                      {app::Line(app::LineId::kCannotOpenDisplay), app::Line(app::LineId::kNoDisplayNamed),
+                       app::Line(app::LineId::kDisplayNotSet), app::Line(app::LineId::kNoPlatformReason)});
   NameApplication();
   ui::Session session(*application);
   ui::FrmMain window;

@@ -13,9 +13,9 @@ namespace bench {
 struct Input {
   std::string name;  // file name without ".gif"
   std::string path;
-  std::vector<std::uint8_t> file;    // the whole file
-  gif::BitmapInfo info{};            // as our reader left it
-  gif::PixelArray pixels;  // bottom-up, rows padded to the stride
+  std::vector<std::uint8_t> file;  // the whole file
+  gif::BitmapInfo info{};          // as our reader left it
+  gif::PixelArray pixels;          // bottom-up, rows padded to the stride
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int64_t stride = 0;

@@ -82,7 +82,8 @@ void EncodeOurs(benchmark::State& state, const Input& input) {
   platform::MemorySink sink;
   for (auto _ : state) {
     sink.clear();
-    if (!gif::WriteGifStream(gif::AsBytes(input.info), input.pixels, sink, input.interlaced ? gif::kInterlaced : 0)) state.SkipWithError("encode failed");
+    if (!gif::WriteGifStream(gif::AsBytes(input.info), input.pixels, sink, input.interlaced ? gif::kInterlaced : 0))
+      state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(sink.bytes().data());
   }
   state.counters["bytes"] = static_cast<double>(sink.bytes().size());
@@ -124,9 +125,9 @@ int main(int argc, char** argv) {
     const char* name;
     Run run;
   } kCases[] = {
-      {"decode/%s/lumikett", DecodeOurs},   {"decode/%s/lumikett_file", DecodeOursFromFile},
-      {"decode/%s/giflib", DecodeGiflib},   {"decode/%s/stb_image", DecodeStb},
-      {"decode/%s/memcpy", Copy},           {"encode/%s/lumikett", EncodeOurs},
+      {"decode/%s/lumikett", DecodeOurs}, {"decode/%s/lumikett_file", DecodeOursFromFile},
+      {"decode/%s/giflib", DecodeGiflib}, {"decode/%s/stb_image", DecodeStb},
+      {"decode/%s/memcpy", Copy},         {"encode/%s/lumikett", EncodeOurs},
       {"encode/%s/giflib", EncodeGiflib},
   };
   for (const Input& input : inputs) {

@@ -27,7 +27,8 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 struct Input {
-  Input(std::string name_, std::function<testing_support::Bytes()> make_) : name(std::move(name_)), make(std::move(make_)) {}
+  Input(std::string name_, std::function<testing_support::Bytes()> make_)
+      : name(std::move(name_)), make(std::move(make_)) {}
   std::string name;
   std::function<testing_support::Bytes()> make;
   std::string path;
@@ -53,7 +54,8 @@ void ReadBytes(const std::string& path, std::size_t size) {
 
 void ReadGif(benchmark::State& state, const Input* input) {
   double read_seconds = 1e9;
-  for (int i = 0; i < 3; ++i) read_seconds = std::min(read_seconds, Seconds([&] { ReadBytes(input->path, input->size); }));
+  for (int i = 0; i < 3; ++i)
+    read_seconds = std::min(read_seconds, Seconds([&] { ReadBytes(input->path, input->size); }));
 
   double total = 0;
   std::size_t pixels_returned = 0;

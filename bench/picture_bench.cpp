@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
   if (photo.isNull()) {
     std::fprintf(stderr, "no %s: Save GIF is not measured\n", photo_path.c_str());
   } else {
-    benchmark::RegisterBenchmark("save/photo_4096x3072/lumikett", SaveOurs, photo, out)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/photo_4096x3072/lumikett", SaveOurs, photo, out)->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

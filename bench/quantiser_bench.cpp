@@ -40,10 +40,9 @@ QImage PhotoCollage(int width, int height) {
       if (missing_photos.empty()) missing_photos = "Qt cannot read " + path;
       return {};
     }
-    const QImage filled = photo.scaled(tile_width, tile_height, Qt::KeepAspectRatioByExpanding,
-                                       Qt::SmoothTransformation);
-    const QRect middle((filled.width() - tile_width) / 2, (filled.height() - tile_height) / 2, tile_width,
-                       tile_height);
+    const QImage filled =
+        photo.scaled(tile_width, tile_height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect middle((filled.width() - tile_width) / 2, (filled.height() - tile_height) / 2, tile_width, tile_height);
     painter.drawImage(QPoint(i % 2 * tile_width, i / 2 * tile_height), filled, middle);
   }
   return collage;
@@ -108,8 +107,8 @@ void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
     }
     sink.clear();
     gif::GifImageDescriptor image{};
-    const gif::GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                                          0xF7, 0, 0};
+    const gif::GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0xF7,
+                                          0, 0};
     if (!gif::EncodeGifImage(gif::AsBytes(info), rows, sink, image, screen)) {
       state.SkipWithError("the encoder refused the image buffer");
       return;

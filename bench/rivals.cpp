@@ -23,8 +23,7 @@ bool GiflibEncode(const Input& input, std::vector<std::uint8_t>& rows, std::vect
   EGifSetGifVersion(gif, false);  // GIF87a, as ours writes
   GifColorType colours[256];
   for (int i = 0; i < 256; ++i) {
-    colours[i] = {input.info.bmiColors[i].rgbRed, input.info.bmiColors[i].rgbGreen,
-                  input.info.bmiColors[i].rgbBlue};
+    colours[i] = {input.info.bmiColors[i].rgbRed, input.info.bmiColors[i].rgbGreen, input.info.bmiColors[i].rgbBlue};
   }
   ColorMapObject* map = GifMakeMapObject(256, colours);
   bool written = map != nullptr && EGifPutScreenDesc(gif, input.width, input.height, 8, 0, map) == GIF_OK &&

@@ -33,7 +33,7 @@ struct GifReadResult {
   platform::FileError file_error{};  // a kFile failure's cause
   std::int32_t width = 0;            // the image's own size, once its descriptor has been read
   std::int32_t height = 0;
-  std::int32_t rows_complete = 0;    // rows that got every pixel, in the order the file holds them
+  std::int32_t rows_complete = 0;  // rows that got every pixel, in the order the file holds them
 };
 
 // Why a save failed.

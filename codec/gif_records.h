@@ -20,11 +20,9 @@ inline constexpr std::uint8_t kColourTablePresent = 0x80;   // either descriptor
 inline constexpr std::uint8_t kInterlaced = 0x40;           // image descriptor's Flags
 inline constexpr std::uint8_t kColourTableSizeCode = 0x07;  // a table holds 2^(code+1) entries
 
-inline constexpr int ColourTableEntries(std::uint8_t flags) {
-  return 2 << (flags & kColourTableSizeCode);
-}
+inline constexpr int ColourTableEntries(std::uint8_t flags) { return 2 << (flags & kColourTableSizeCode); }
 inline constexpr int kMaxColourTableEntries = ColourTableEntries(kColourTableSizeCode);  // 256
-inline constexpr int kColourTableEntryBytes = 3;  // red, green, blue
+inline constexpr int kColourTableEntryBytes = 3;                                         // red, green, blue
 
 // The screen descriptor's Flags for a global table of 2^bits entries: bits - 1 in both the
 // colour resolution (bits 4-6) and the table size code (bits 0-2), the sort bit clear.
@@ -37,8 +35,8 @@ static_assert(kEightBitScreenFlags == 0xF7);
 // The limits of the format, each named once.
 inline constexpr std::int64_t kMaxImageSide = 65535;  // what the 16-bit Width and Height hold
 inline constexpr std::size_t kMaxSubBlockSize = 255;  // data bytes one size byte can announce
-inline constexpr int kMaxCodeWidth = 12;               // bits of the widest LZW code
-inline constexpr int kMaxMinCodeSize = 11;             // so that ClearCode stays a 12-bit code
+inline constexpr int kMaxCodeWidth = 12;              // bits of the widest LZW code
+inline constexpr int kMaxMinCodeSize = 11;            // so that ClearCode stays a 12-bit code
 static_assert(kMaxMinCodeSize == kMaxCodeWidth - 1);
 // Entries of an LZW table, codes 0..4096: no code read or written exceeds 4095, and 4096 is
 // the one an encoder gives out as its table fills, just before its clear code.

@@ -20,8 +20,7 @@ bool LoadGifPicture(const std::string& path, platform::PictureBox& pictureBox, G
 
   // The move below is in pixels whatever unit the container works in.
   platform::PictureContainer* container = pictureBox.Container();
-  const platform::ScaleUnit saved_unit =
-      container != nullptr ? container->ScaleMode() : platform::ScaleUnit::kPixels;
+  const platform::ScaleUnit saved_unit = container != nullptr ? container->ScaleMode() : platform::ScaleUnit::kPixels;
   if (container != nullptr) container->SetScaleMode(platform::ScaleUnit::kPixels);
   // Without a border the outer size is the image's size.
   const std::int16_t saved_border = pictureBox.BorderStyle();

@@ -113,18 +113,18 @@ class SubBlocks {
 // growth, the code read last and the one before it, and where the next pixel goes.
 struct CodeState {
   BitReader Bits;
-  std::int32_t CodeWidth;        // MinCodeSize+1..12
-  std::uint64_t CodeMask;        // the low CodeWidth bits
-  std::int32_t CodeLimit;        // 2^CodeWidth
-  std::int32_t NextCode;         // EndCode+1..4096
-  std::int32_t CurrentCode;      // the code read last
-  std::int32_t PreviousCode;     // the code before it
-  std::uint8_t* Out;             // where the next pixel goes
-  std::uint8_t* RowEnd;          // the end of the row Out is in
+  std::int32_t CodeWidth;     // MinCodeSize+1..12
+  std::uint64_t CodeMask;     // the low CodeWidth bits
+  std::int32_t CodeLimit;     // 2^CodeWidth
+  std::int32_t NextCode;      // EndCode+1..4096
+  std::int32_t CurrentCode;   // the code read last
+  std::int32_t PreviousCode;  // the code before it
+  std::uint8_t* Out;          // where the next pixel goes
+  std::uint8_t* RowEnd;       // the end of the row Out is in
   // Where the string of PreviousCode was written, whole: in its row, or in StringBuffer when
   // it ran over a row end. Kept by the loop of long strings only.
   const std::uint8_t* PreviousString;
-  std::int32_t PreviousLength;   // the bytes written there, 1..4097; 0: none to copy
+  std::int32_t PreviousLength;  // the bytes written there, 1..4097; 0: none to copy
 };
 
 // Decodes the code stream into the rows of a pixel array, in the order of a row walk, until
@@ -591,9 +591,9 @@ class CodeStreamDecoder {
   std::int32_t width_ = 0;
   RowWalk* walk_ = nullptr;
   bool rows_complete_ = false;
-  Loop loop_ = Loop::kStrings;  // for the table being decoded
-  bool loop_guessed_ = true;    // no table before it has chosen loop_
-  std::int64_t table_start_ = 0;  // Position() at the table's first code
+  Loop loop_ = Loop::kStrings;         // for the table being decoded
+  bool loop_guessed_ = true;           // no table before it has chosen loop_
+  std::int64_t table_start_ = 0;       // Position() at the table's first code
   std::uint8_t* unreached_ = nullptr;  // where decoding stopped in a row it left incomplete
   std::uint8_t* unreached_end_ = nullptr;
 };
@@ -659,14 +659,14 @@ GifReadFailure MakeRoom(SubBlocks& blocks, std::int32_t MinCodeSize, std::size_t
 
 }  // namespace
 
-bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels) {
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor, std::span<std::uint8_t> bitmapInfo,
+                    platform::PixelArray& pixels) {
   GifReadResult result;
   return DecodeGifImage(file, imageDescriptor, bitmapInfo, pixels, result);
 }
 
-bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels, GifReadResult& result) {
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor, std::span<std::uint8_t> bitmapInfo,
+                    platform::PixelArray& pixels, GifReadResult& result) {
   result = {};
   BitmapInfo info{};
   std::int32_t MinCodeSize = 0;

@@ -21,12 +21,12 @@ namespace gif {
 // Damaged data decodes as far as it goes and still gives true. False only when the record is
 // unusable, the image cannot be held (over 1 GiB of pixels, or no memory), or the minimum
 // code size is above 11; then bitmapInfo and pixels are as they were.
-bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels);
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor, std::span<std::uint8_t> bitmapInfo,
+                    platform::PixelArray& pixels);
 // The same, for the callers that must say why: `result` tells why it refused
 // (kUnusableRecord, kTooLarge, kCodeSizeTooLarge, kOutOfMemory) or, after a true result,
 // the image's size and how many of its rows the data completed.
-bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor,
-                    std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels, GifReadResult& result);
+bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescriptor, std::span<std::uint8_t> bitmapInfo,
+                    platform::PixelArray& pixels, GifReadResult& result);
 
 }  // namespace gif

@@ -94,9 +94,9 @@ class CodeStream {
 
   platform::ByteSink& File;
   bool Failed = false;
-  std::uint64_t BitBuffer = 0;   // at most 31 + 12 bits in use
-  std::int32_t BitCount = 0;     // below 32 between codes
-  std::int32_t BlockLength = 0;  // data bytes in BlockBuffer: 0..254 between codes
+  std::uint64_t BitBuffer = 0;                     // at most 31 + 12 bits in use
+  std::int32_t BitCount = 0;                       // below 32 between codes
+  std::int32_t BlockLength = 0;                    // data bytes in BlockBuffer: 0..254 between codes
   std::uint8_t BlockBuffer[1 + kMaxSubBlockSize];  // [0] is the size byte
 };
 
@@ -104,9 +104,7 @@ class CodeStream {
 // the per-pixel loop keeps it in registers.
 class Compressor {
  public:
-  Compressor(CodeStream& stream, Dictionary& dictionary) : Stream(stream), Strings(dictionary) {
-    ClearTable();
-  }
+  Compressor(CodeStream& stream, Dictionary& dictionary) : Stream(stream), Strings(dictionary) { ClearTable(); }
 
   // Compresses one row's pixels onto the string matched so far.
   void AddRow(const std::uint8_t* cursor, const std::uint8_t* const row_end) {
@@ -227,11 +225,11 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   // Image descriptor, colour table and code size.
   imageDescriptor.Width = static_cast<std::uint16_t>(header.biWidth);
   imageDescriptor.Height = static_cast<std::uint16_t>(header.biHeight);
-  const bool local_table = (imageDescriptor.Flags & kColourTablePresent) != 0 ||
-                           (screenDescriptor.Flags & kColourTablePresent) == 0;
+  const bool local_table =
+      (imageDescriptor.Flags & kColourTablePresent) != 0 || (screenDescriptor.Flags & kColourTablePresent) == 0;
   if (local_table) {
-    imageDescriptor.Flags = static_cast<std::uint8_t>((header.biBitCount - 1) |
-                                                      (imageDescriptor.Flags & ~kColourTableSizeCode) | kColourTablePresent);
+    imageDescriptor.Flags = static_cast<std::uint8_t>(
+        (header.biBitCount - 1) | (imageDescriptor.Flags & ~kColourTableSizeCode) | kColourTablePresent);
   }
   if (!WriteRecord(file, imageDescriptor)) return false;
   // All 256 entries; those past the palette count are written as 0, 0, 0.

@@ -114,7 +114,7 @@ void Little16(Bytes& out, int value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const int min_code_size = 2 + data[0] % 7;  // 2..8
-  const int width = 1 + data[1];  // 1..256
+  const int width = 1 + data[1];              // 1..256
   const int height = 1 + data[2] % 64;
   const bool interlaced = (data[3] & 1) != 0;
   const std::size_t block = 1 + data[4] % 255;

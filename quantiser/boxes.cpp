@@ -19,8 +19,8 @@ double Spread(const Moments& m) {
 struct Box {
   std::size_t begin = 0, end = 0;
   Moments moments;
-  double gain = 0;  // error the best cut removes; 0 when the box cannot be cut
-  int channel = 0;  // 0 red, 1 green, 2 blue
+  double gain = 0;    // error the best cut removes; 0 when the box cannot be cut
+  int channel = 0;    // 0 red, 1 green, 2 blue
   int threshold = 0;  // keys up to this go to the lower half
 };
 
@@ -65,8 +65,8 @@ std::vector<std::uint8_t> CutBoxes(std::vector<WeightedColour>& colours, int wan
   boxes[0].end = colours.size();
   MeasureBox(colours, boxes[0]);
   while (static_cast<int>(boxes.size()) < wanted) {
-    const auto best = std::max_element(boxes.begin(), boxes.end(),
-                                       [](const Box& a, const Box& b) { return a.gain < b.gain; });
+    const auto best =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.gain < b.gain; });
     if (best->gain <= 0) break;
     const int channel = best->channel, threshold = best->threshold;
     const auto first = colours.begin() + static_cast<std::ptrdiff_t>(best->begin);

@@ -41,8 +41,7 @@ class SmallPalette {
 
 // Some rows' colours in order of first appearance, with each pixel's index among them; false
 // at the 257th colour, or once `stop` says another part has found it.
-bool NumberColours(const Pixels& pixels, IndexRows rows, std::vector<std::uint32_t>& colours,
-                   std::atomic<bool>& stop) {
+bool NumberColours(const Pixels& pixels, IndexRows rows, std::vector<std::uint32_t>& colours, std::atomic<bool>& stop) {
   SmallPalette seen;
   std::uint32_t last = kEmpty;
   std::uint8_t last_index = 0;
@@ -75,8 +74,8 @@ bool TryExactPalette(const Pixels& pixels, IndexRows rows, std::vector<std::uint
   std::atomic<bool> stop{false};
   pool.Run(cut.count, [&](std::size_t part, int) {
     const int begin = cut.Begin(part);
-    NumberColours(pixels.Rows(begin, cut.End(part, pixels.height)), {rows.Row(begin), rows.step},
-                  part_colours[part], stop);
+    NumberColours(pixels.Rows(begin, cut.End(part, pixels.height)), {rows.Row(begin), rows.step}, part_colours[part],
+                  stop);
   });
   if (stop.load()) return false;
 
@@ -104,9 +103,7 @@ bool TryExactPalette(const Pixels& pixels, IndexRows rows, std::vector<std::uint
   return true;
 }
 
-std::uint32_t Level(double value) {
-  return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
-}
+std::uint32_t Level(double value) { return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
 }  // namespace
 

@@ -12,8 +12,11 @@ namespace {
 
 WeightedColour FromSums(std::uint64_t count, std::uint64_t red, std::uint64_t green, std::uint64_t blue) {
   const auto rounded = [count](std::uint64_t sum) { return static_cast<std::uint8_t>((sum + count / 2) / count); };
-  return {static_cast<double>(count), static_cast<double>(red), static_cast<double>(green),
-          static_cast<double>(blue), {rounded(red), rounded(green), rounded(blue)}};
+  return {static_cast<double>(count),
+          static_cast<double>(red),
+          static_cast<double>(green),
+          static_cast<double>(blue),
+          {rounded(red), rounded(green), rounded(blue)}};
 }
 
 // Calls visit(colour, count) for each run of equal pixels along a row (photographs scaled up
@@ -159,8 +162,7 @@ constexpr std::size_t kCells = std::size_t{1} << (3 * kGridBits);
 
 std::size_t CellOf(std::uint32_t colour) {
   constexpr int kShift = 8 - kGridBits;
-  return (Red(colour) >> kShift) << (2 * kGridBits) | (Green(colour) >> kShift) << kGridBits |
-         Blue(colour) >> kShift;
+  return (Red(colour) >> kShift) << (2 * kGridBits) | (Green(colour) >> kShift) << kGridBits | Blue(colour) >> kShift;
 }
 
 struct Cell {

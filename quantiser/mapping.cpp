@@ -113,8 +113,7 @@ class NearestColour {
 
 }  // namespace
 
-void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows rows,
-                  WorkerPool& pool) {
+void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows rows, WorkerPool& pool) {
   // Each thread keeps its own lists, built as its rows meet the cubes: a cube's list depends
   // on the palette alone, so no pixel's index depends on which thread built it.
   std::vector<std::unique_ptr<NearestColour>> nearest(static_cast<std::size_t>(pool.size()));

@@ -28,8 +28,7 @@ class CentreSearch {
   explicit CentreSearch(const std::vector<Centre>& centres) : centres_(centres), axis_(MainAxis(centres)) {
     order_.resize(centres.size());
     std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](int a, int b) { return Along(centres[a]) < Along(centres[b]); });
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return Along(centres[a]) < Along(centres[b]); });
     along_.reserve(order_.size());
     for (int k : order_) along_.push_back(Along(centres[k]));
   }

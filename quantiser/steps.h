@@ -103,7 +103,6 @@ std::vector<Centre> RefineGroups(const std::vector<WeightedColour>& colours, std
 
 // Writes, for every pixel, the index of the nearest palette colour (squared RGB distance,
 // the lowest index on a tie).
-void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows indices,
-                  WorkerPool& pool);
+void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows indices, WorkerPool& pool);
 
 }  // namespace quantiser

@@ -26,8 +26,7 @@ Session::Session(QApplication& application) {
   QApplication::setDesktopFileName(QStringLiteral("invalid.lumikett.Lumikett"));
   InstallAccessibleParts();
 
-  if (qtTranslator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"),
+  if (qtTranslator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     application.installTranslator(&qtTranslator_);
   }

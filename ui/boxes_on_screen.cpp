@@ -27,9 +27,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool FrmMain::IsOnScreen() const {
-  return isVisible() && windowHandle() != nullptr && windowHandle()->isExposed();
-}
+bool FrmMain::IsOnScreen() const { return isVisible() && windowHandle() != nullptr && windowHandle()->isExposed(); }
 
 void FrmMain::Tell(const Message& message) {
   if (!IsOnScreen()) {

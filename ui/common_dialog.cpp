@@ -21,8 +21,7 @@ namespace {
 // Write-protected: no write access for us, or every write bit off, which makes a file or
 // folder read-only even to root, as the read-only attribute does.
 bool IsReadOnly(const QFileInfo& info) {
-  constexpr QFile::Permissions kAnyWrite =
-      QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  constexpr QFile::Permissions kAnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   return !info.isWritable() || (info.permissions() & kAnyWrite) == 0;
 }
 
@@ -95,7 +94,7 @@ class FileDialog final : public QFileDialog {
   bool ConfirmReplacingByBytes(const QString& path) {
     if (!path.contains(QChar(0xFFFD))) return true;
     const std::string bytes = FileSystemPath(path);
-    struct stat existing {};
+    struct stat existing = {};
     if (bytes.empty() || ::stat(bytes.c_str(), &existing) != 0) return true;
     const QString question =
         QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
@@ -132,11 +131,10 @@ bool CommonDialog::Show(bool save) {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(descriptions_);
   if (!patterns_.isEmpty()) dialog.UsePatterns(patterns_.first());
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [this, &dialog](const QString& description) {
-                     const qsizetype index = descriptions_.indexOf(description);
-                     if (index >= 0) dialog.UsePatterns(patterns_[index]);
-                   });
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& description) {
+    const qsizetype index = descriptions_.indexOf(description);
+    if (index >= 0) dialog.UsePatterns(patterns_[index]);
+  });
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
   dialog.resize(FirstSize(owner_));
   ShowWholeColumns(dialog);

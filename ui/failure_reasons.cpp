@@ -60,8 +60,7 @@ QString ReadFailureReason(const gif::GifReadResult& result) {
     case gif::GifReadFailure::kNoImage: return Text(TextId::kNoImage);
     case gif::GifReadFailure::kUnknownBlock: return Text(TextId::kUnknownBlock);
     case gif::GifReadFailure::kUnusableRecord: return Text(TextId::kUnusableRecord);
-    case gif::GifReadFailure::kTooLarge:
-      return Text(TextId::kImageTooLarge).arg(result.width).arg(result.height);
+    case gif::GifReadFailure::kTooLarge: return Text(TextId::kImageTooLarge).arg(result.width).arg(result.height);
     case gif::GifReadFailure::kCodeSizeTooLarge: return Text(TextId::kCodeSizeTooLarge);
     case gif::GifReadFailure::kOutOfMemory: return Text(TextId::kNoMemoryForImage);
   }

@@ -88,8 +88,8 @@ void FrmMain::CreateCommands() {
   CDlgOpen.SetUp(Text(TextId::kOpenFilter), false);
   CDlgSave.SetUp(Text(TextId::kGifFilter), true);
 
-  const auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
-                              void (FrmMain::*command)(), const QKeySequence& shortcut = {}) {
+  const auto addItem = [this](QMenu* menu, const char* name, const QString& caption, void (FrmMain::*command)(),
+                              const QKeySequence& shortcut = {}) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     item->setShortcut(shortcut);
@@ -102,13 +102,10 @@ void FrmMain::CreateCommands() {
   QMenu* mnuFile = menuBar()->addMenu(Text(TextId::kFileMenu));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
   mnuFile->setAccessibleName(Text(TextId::kFileMenuName));
-  addItem(mnuFile, "mnuOpen", Text(TextId::kOpen), &FrmMain::mnuOpen_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_O));
+  addItem(mnuFile, "mnuOpen", Text(TextId::kOpen), &FrmMain::mnuOpen_Click, QKeySequence(Qt::CTRL | Qt::Key_O));
   addSeparator(mnuFile, "mnuSep0_0");
-  addItem(mnuFile, "mnuLoad", Text(TextId::kLoadGif), &FrmMain::mnuLoad_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_L));
-  addItem(mnuFile, "mnuSave", Text(TextId::kSaveGif), &FrmMain::mnuSave_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_S));
+  addItem(mnuFile, "mnuLoad", Text(TextId::kLoadGif), &FrmMain::mnuLoad_Click, QKeySequence(Qt::CTRL | Qt::Key_L));
+  addItem(mnuFile, "mnuSave", Text(TextId::kSaveGif), &FrmMain::mnuSave_Click, QKeySequence(Qt::CTRL | Qt::Key_S));
   addSeparator(mnuFile, "mnuSep0_1");
   addItem(mnuFile, "mnuQuit", Text(TextId::kQuit), &FrmMain::mnuQuit_Click, QuitKey());
 
@@ -154,9 +151,8 @@ void FrmMain::mnuLoad_Click() {
 
 CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   gif::GifReadResult read;
-  CommandOutcome outcome = RunTimed(TextId::kLoaded, TextId::kLoadFailed, [&] {
-    return gif::LoadGifPicture(path, *PicData, read);
-  });
+  CommandOutcome outcome =
+      RunTimed(TextId::kLoaded, TextId::kLoadFailed, [&] { return gif::LoadGifPicture(path, *PicData, read); });
   if (!outcome.done) {
     outcome.message.detail = ReadFailureReason(read);
   } else if (const QString note = EarlyEndNote(read); !note.isEmpty()) {
@@ -190,9 +186,7 @@ void FrmMain::mnuSave_Click() {
 
 void FrmMain::mnuQuit_Click() { close(); }
 
-void FrmMain::mnuAbout_Click() {
-  ShowAboutBox(this, windowTitle(), u'\n' + Text(TextId::kAboutText));
-}
+void FrmMain::mnuAbout_Click() { ShowAboutBox(this, windowTitle(), u'\n' + Text(TextId::kAboutText)); }
 
 void FrmMain::ShowFile(const std::string& path, FileArrival arrival) {
   const std::string absolute = AbsolutePath(path);

@@ -136,8 +136,7 @@ void FrmMain::FrmMain_Resize() {
   const double ratio = devicePixelRatioF();
   // Each step stands alone: one the box refuses (a negative size, when the client area is
   // smaller than a bar) is skipped, and the next works with the sizes as they now are.
-  PicClip->Move(0, 0, (clientArea_->width() - VSol->width()) * ratio,
-                (clientArea_->height() - HSol->height()) * ratio);
+  PicClip->Move(0, 0, (clientArea_->width() - VSol->width()) * ratio, (clientArea_->height() - HSol->height()) * ratio);
   const int clipWidth = static_cast<int>(std::lround(PicClip->Width() / ratio));
   const int clipHeight = static_cast<int>(std::lround(PicClip->Height() / ratio));
   VSol->setGeometry(clipWidth, 0, VSol->width(), clipHeight);
@@ -178,8 +177,7 @@ void FrmMain::FitToPicture() {
   // is on screen, and KeepOnScreen() takes it off.
   const QSize frame = frameGeometry().size() - size();
   const QSize room = Room(*screen) - frame - menu;
-  const QSize client = (picture + bars).boundedTo(room).expandedTo(
-      QSize(kFirstClientWidth, kFirstClientHeight));
+  const QSize client = (picture + bars).boundedTo(room).expandedTo(QSize(kFirstClientWidth, kFirstClientHeight));
   resize(client + menu);
 }
 
@@ -213,8 +211,7 @@ void FrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Restoring a minimised window need not resize it, but the layout runs again all the same.
   if (event->type() == QEvent::WindowStateChange &&
-      (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
-      !isMinimized()) {
+      (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !isMinimized()) {
     FrmMain_Resize();
   }
 }

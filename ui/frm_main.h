@@ -112,7 +112,7 @@ class FrmMain final : public QMainWindow {
   ViewScrollBar* VSol;
   ViewScrollBar* HSol;
   CommonDialog CDlgOpen;
-  CommonDialog CDlgSave;  // shared by Load GIF and Save GIF, so they offer each other's file
+  CommonDialog CDlgSave;          // shared by Load GIF and Save GIF, so they offer each other's file
   std::vector<Message> waiting_;  // boxes for when the window is on screen
   bool watchingExposure_ = false;
   bool keepOnScreen_ = false;

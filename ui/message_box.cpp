@@ -26,8 +26,7 @@ int TitleWidth(const QMessageBox& box) {
 }  // namespace
 
 void ShowMessage(QWidget* owner, const Message& message) {
-  QMessageBox box(message.icon == MessageIcon::Information ? QMessageBox::Information
-                                                           : QMessageBox::Critical,
+  QMessageBox box(message.icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Critical,
                   message.title, message.text, QMessageBox::Ok, owner);
   // Plain text always: the Open error shows the loader's description, which is not markup.
   box.setTextFormat(Qt::PlainText);
@@ -42,8 +41,8 @@ void KeepTitleWhole(QMessageBox& box) {
   // QMessageBox fixes its own size from its layout when shown, so the floor goes into the
   // layout, as a row of its own.
   if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(new QSpacerItem(TitleWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(new QSpacerItem(TitleWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   }
 }
 

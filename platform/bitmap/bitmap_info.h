@@ -12,8 +12,7 @@
 
 namespace platform {
 
-static_assert(std::endian::native == std::endian::little,
-              "the records below are the little-endian file layout itself");
+static_assert(std::endian::native == std::endian::little, "the records below are the little-endian file layout itself");
 
 struct BitmapInfoHeader {
   std::uint32_t biSize;          // always 40: the palette starts this many bytes in

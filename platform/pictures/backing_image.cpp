@@ -162,8 +162,8 @@ bool BackingImage::Assign(const QImage& picture) {
 }
 
 bool BackingImage::Assign(QImage&& picture) {
-  const bool in_place = picture.size() == size_ && !size_.isEmpty() && picture.depth() == 32 &&
-                        picture.hasAlphaChannel();
+  const bool in_place =
+      picture.size() == size_ && !size_.isEmpty() && picture.depth() == 32 && picture.hasAlphaChannel();
   if (!in_place) return Assign(static_cast<const QImage&>(picture));
   QImage taken = std::move(picture);
   if (!ComposeInPlace(taken, background_)) return Assign(static_cast<const QImage&>(taken));

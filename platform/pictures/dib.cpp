@@ -39,8 +39,8 @@ void ClearPadding(int width, int height, std::int64_t stride, std::span<std::uin
 }
 
 // Top-down rows of `width` indices each, `row_length` apart, into the bottom-up buffer.
-void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int height,
-             std::int64_t stride, std::span<std::uint8_t> pixels) {
+void PutRows(const std::uint8_t* rows, std::ptrdiff_t row_length, int width, int height, std::int64_t stride,
+             std::span<std::uint8_t> pixels) {
   for (int y = 0; y < height; ++y) {
     std::memcpy(pixels.data() + (height - 1 - y) * stride, rows + y * row_length, static_cast<std::size_t>(width));
   }
@@ -115,8 +115,7 @@ bool DrawIndexed(DeviceContext& target, int x, int y, std::span<const std::uint8
 
 }  // namespace
 
-bool RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
-                        std::span<std::uint8_t> pixels) {
+bool RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo, std::span<std::uint8_t> pixels) {
   const std::optional<BitmapInfoHeader> header = EightBitHeader(bitmapInfo);
   const QImage source = ImageOf(picture);
   if (!header || source.isNull() || header->biWidth != source.width() || header->biHeight != source.height()) {
@@ -146,9 +145,9 @@ bool RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapIn
       std::uint8_t* const top = pixels.data() + (height - 1) * stride;
       const int threads = static_cast<int>(
           std::min<std::int64_t>(QThread::idealThreadCount(), std::int64_t{width} * height / 65536 + 1));
-      const std::vector<std::uint32_t> colours = quantiser::QuantiseColoursInto(
-          reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height, rgb.bytesPerLine() / 4,
-          {top, -stride}, threads);
+      const std::vector<std::uint32_t> colours =
+          quantiser::QuantiseColoursInto(reinterpret_cast<const std::uint32_t*>(rgb.constBits()), width, height,
+                                         rgb.bytesPerLine() / 4, {top, -stride}, threads);
       if (colours.size() > kPaletteEntries) return false;
       for (std::size_t i = 0; i < colours.size(); ++i) palette[i] = Quad(colours[i]);
       ClearPadding(width, height, stride, pixels);
@@ -200,7 +199,7 @@ DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapI
 }
 
 bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
-            std::span<const std::uint8_t> pixels) {
+             std::span<const std::uint8_t> pixels) {
   const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
   if (!rows) return false;
   const auto [width, height, stride] = *rows;
@@ -212,8 +211,7 @@ bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> 
   return DrawIndexed(target, x, y, bitmapInfo, image);
 }
 
-bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
-            PixelArray&& pixels) {
+bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo, PixelArray&& pixels) {
   const std::optional<DrawableRows> rows = Drawable(bitmapInfo, pixels.size());
   if (!rows) return false;
   const auto [width, height, stride] = *rows;

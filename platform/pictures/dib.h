@@ -19,8 +19,7 @@ namespace platform {
 //
 // A palettised picture (8 bits or fewer) keeps its palette order and indices. Any other of
 // at most 256 colours keeps exactly its colours; one of more gets an adaptive palette.
-bool RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo,
-                        std::span<std::uint8_t> pixels);
+bool RenderPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo, std::span<std::uint8_t> pixels);
 
 // A picture's own 8-bit rows lent as the bottom-up buffer of RenderPictureAsDib, where they
 // can be: turned bottom-up in place for as long as the loan lives and turned back when it
@@ -59,13 +58,12 @@ DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapI
 // is drawn; false for a buffer it refuses (one without pixels among them) or when memory
 // runs out.
 bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
-            std::span<const std::uint8_t> pixels);
+             std::span<const std::uint8_t> pixels);
 
 // The same, taking the pixel rows over: what is drawn is the buffer itself, its rows turned
 // top-down in place, not a copy of it, so that a persistent image that takes the drawing as
 // it is holds a large picture once. Whatever the result, the buffer is no longer the
 // caller's.
-bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo,
-            PixelArray&& pixels);
+bool DrawDib(DeviceContext& target, int x, int y, std::span<const std::uint8_t> bitmapInfo, PixelArray&& pixels);
 
 }  // namespace platform

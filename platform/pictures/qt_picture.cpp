@@ -21,9 +21,7 @@ int Picture::height() const { return contents_ ? contents_->image.height() : 0; 
 Picture BitmapPicture(const QImage& image) { return MakePicture(PictureType::kBitmap, image); }
 Picture IconPicture(const QImage& image) { return MakePicture(PictureType::kIcon, image); }
 
-QImage ImageOf(const Picture& picture) {
-  return picture.contents() != nullptr ? picture.contents()->image : QImage();
-}
+QImage ImageOf(const Picture& picture) { return picture.contents() != nullptr ? picture.contents()->image : QImage(); }
 
 bool IsPalettised(const QImage& image) {
   return image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||

@@ -14,7 +14,7 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // `name` in the folder open as `folder_fd`, not followed if it is a link, is the file that
 // `opened` describes.
 inline bool NameLeadsTo(int folder_fd, const char* name, const struct stat& opened) {
-  struct stat named {};
+  struct stat named = {};
   return ::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened);
 }
 

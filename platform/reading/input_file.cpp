@@ -43,7 +43,7 @@ bool InputFile::Open(const std::string& path) {
   // A writer replaces a file by renaming a new one over it; if that happened while we waited
   // for the lock, we hold the old file, so open again. A few rounds are plenty.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    struct stat opened {};
+    struct stat opened = {};
     int fd = -1;
     error_ = OpenRegularFile(path, opened, fd);
     if (error_) return false;
@@ -53,7 +53,7 @@ bool InputFile::Open(const std::string& path) {
       return false;
     }
     // A name we cannot look at now is no sign of a replacement: read what we hold.
-    struct stat named {};
+    struct stat named = {};
     if (RetryInterrupted([&] { return ::stat(path.c_str(), &named); }) == 0 && !SameFile(named, opened)) {
       ::close(fd);
       continue;
@@ -117,8 +117,8 @@ std::int64_t InputFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out)
     // A reader that reads a few bytes at a time, and goes back to what it peeked at, is
     // served from the buffer: one system call per buffer, not per read.
     if (at < buffer_offset_ || at >= buffer_offset_ + static_cast<std::int64_t>(end_)) {
-      const ssize_t got = RetryInterrupted(
-          [&] { return ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(at)); });
+      const ssize_t got =
+          RetryInterrupted([&] { return ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(at)); });
       if (got < 0) {
         if (!error_) error_ = {errno};
         end_ = 0;
@@ -138,7 +138,7 @@ std::int64_t InputFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> out)
 }
 
 bool ReadFirstBytes(const std::string& path, std::span<std::uint8_t> out) {
-  struct stat opened {};
+  struct stat opened = {};
   int fd = -1;
   if (OpenRegularFile(path, opened, fd)) return false;
   std::size_t filled = 0;

@@ -49,8 +49,8 @@ class InputFile final : public ByteSource {
   FileError error_;
   std::int64_t size_ = 0;
   bool exhausted_ = false;
-  std::size_t begin_ = 0;  // next unread byte of buffer_
-  std::size_t end_ = 0;    // bytes of buffer_ holding file data
+  std::size_t begin_ = 0;           // next unread byte of buffer_
+  std::size_t end_ = 0;             // bytes of buffer_ holding file data
   std::int64_t buffer_offset_ = 0;  // ReadAt: where in the file buffer_ starts
   std::array<std::uint8_t, 32 * 1024> buffer_{};
 };

@@ -52,8 +52,8 @@ FileError CopyExtendedAttributes(int from, int to, AttributesToCopy which, SaveW
       if (errno == ENODATA) continue;  // removed since it was listed
       return {errno};
     }
-    const int set = RetryInterrupted(
-        [&] { return ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0); });
+    const int set =
+        RetryInterrupted([&] { return ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0); });
     if (set == 0) continue;
     if (!(OnlyRootMaySet(name) && (errno == EPERM || errno == EACCES))) return {errno};
     if (warnings.attributes_left.empty()) warnings.attributes_error = {errno};

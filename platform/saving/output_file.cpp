@@ -69,7 +69,7 @@ FileError OutputFile::Prepare(const std::string& path) {
   if (folder_fd_ < 0) return {errno};
   name_ = target.name;
 
-  struct stat existing {};
+  struct stat existing = {};
   if (RetryInterrupted([&] { return ::fstatat(folder_fd_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW); }) == 0) {
     replaces_ = true;
     if (S_ISLNK(existing.st_mode)) return {ELOOP};  // a link put there since we looked
@@ -82,9 +82,8 @@ FileError OutputFile::Prepare(const std::string& path) {
     // save would drop its attributes and ACL unseen, so it fails instead. A file we may
     // write but not read is opened for writing, which changes nothing in it.
     const auto open_target = [this](int mode) {
-      return RetryInterrupted([&] {
-        return ::openat(folder_fd_, name_.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-      });
+      return RetryInterrupted(
+          [&] { return ::openat(folder_fd_, name_.c_str(), mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW); });
     };
     target_fd_ = open_target(O_RDONLY);
     if (target_fd_ < 0 && errno == EACCES) target_fd_ = open_target(O_WRONLY);
@@ -125,11 +124,11 @@ FileError OutputFile::CreateNamed() {
     if (const FileError refused = LockWithin(fd_, LOCK_EX)) return refused;
     // Another save's clean-up may have taken the name in the instant before the lock. Any
     // other failure to look fails the save, which removes the file by its name.
-    struct stat opened {}, named {};
+    struct stat opened = {};
+    struct stat named = {};
     if (RetryInterrupted([&] { return ::fstat(fd_, &opened); }) != 0) return {errno};
-    if (RetryInterrupted([&] {
-          return ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW);
-        }) == 0) {
+    if (RetryInterrupted([&] { return ::fstatat(folder_fd_, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW); }) ==
+        0) {
       if (SameFile(named, opened)) return {};
     } else if (errno != ENOENT) {
       return {errno};
@@ -141,7 +140,7 @@ FileError OutputFile::CreateNamed() {
 }
 
 FileError OutputFile::CopyOldFileTraits() {
-  struct stat existing {};
+  struct stat existing = {};
   if (RetryInterrupted([&] { return ::fstat(target_fd_, &existing); }) != 0) return {errno};
   // The owner is kept where we are allowed to (root); changing it clears the set-ID bits,
   // which the mode below puts back. An ordinary user saving over another user's file may
@@ -166,8 +165,7 @@ FileError OutputFile::CopyOldFileTraits() {
 // writes to a file, so an ordinary user's save would lose them, and removes a file's
 // capabilities on any write: they go back once the last byte is written.
 FileError OutputFile::RestoreWhatWritesClear() {
-  if ((kept_mode_ & (S_ISUID | S_ISGID)) != 0 &&
-      RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) {
+  if ((kept_mode_ & (S_ISUID | S_ISGID)) != 0 && RetryInterrupted([&] { return ::fchmod(fd_, kept_mode_); }) != 0) {
     return {errno};
   }
   if (!replaces_) return {};
@@ -208,16 +206,15 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
 
 FileError OutputFile::LinkIntoPlace() {
   if (!temporary_name_.empty()) {
-    const int renamed = RetryInterrupted(
-        [&] { return ::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()); });
+    const int renamed =
+        RetryInterrupted([&] { return ::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, name_.c_str()); });
     return renamed == 0 ? FileError{} : FileError{errno};
   }
   const std::string unnamed = ProcPath(fd_);
   // A new file appears with its first name, whole: nothing else is ever seen at the path.
   if (!replaces_) {
-    if (RetryInterrupted([&] {
-          return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW);
-        }) == 0) {
+    if (RetryInterrupted(
+            [&] { return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW); }) == 0) {
       return {};
     }
     if (errno != EEXIST) return {errno};
@@ -227,9 +224,8 @@ FileError OutputFile::LinkIntoPlace() {
   // removes it.
   return WithFreshTemporaryName(name_, [&](const std::string& hidden) -> FileError {
     const int slot = RemoveOnExit(folder_fd_, hidden);
-    if (RetryInterrupted([&] {
-          return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW);
-        }) != 0) {
+    if (RetryInterrupted(
+            [&] { return ::linkat(AT_FDCWD, unnamed.c_str(), folder_fd_, hidden.c_str(), AT_SYMLINK_FOLLOW); }) != 0) {
       const FileError link_error{errno};  // EEXIST: the name is taken, try another
       Forget(slot);
       return link_error;

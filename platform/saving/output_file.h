@@ -70,12 +70,12 @@ class OutputFile final : public ByteSink {
   int fd_ = -1;
   FileError error_;
   SaveWarnings warnings_;
-  int folder_fd_ = -1;  // the target's folder: every name below is relative to it
-  int target_fd_ = -1;  // the file being replaced, held locked while we write
+  int folder_fd_ = -1;       // the target's folder: every name below is relative to it
+  int target_fd_ = -1;       // the file being replaced, held locked while we write
   int temporary_slot_ = -1;  // the named temporary's entry in the signal-time removal list
   bool failed_ = false;
-  bool replaces_ = false;  // a file is at the target name
-  unsigned kept_mode_ = 0;  // the old file's mode bits (07777), set again after the last write
+  bool replaces_ = false;       // a file is at the target name
+  unsigned kept_mode_ = 0;      // the old file's mode bits (07777), set again after the last write
   std::string name_;            // the target's name in its folder
   std::string temporary_name_;  // empty for an unnamed file
   std::size_t used_ = 0;

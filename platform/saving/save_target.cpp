@@ -41,14 +41,14 @@ FileError ResolveSaveTarget(const std::string& path, SaveTarget& target) {
   std::string current = path;
   for (int links = 0;; ++links) {
     Split(current, target);
-    struct stat entry {};
+    struct stat entry = {};
     if (RetryInterrupted([&] { return ::lstat(current.c_str(), &entry); }) != 0) {
       // A missing name is a file to create; its folder is checked when it is opened.
       return errno == ENOENT ? FileError{} : FileError{errno};
     }
     if (!S_ISLNK(entry.st_mode)) return {};
     if (links == kMaxLinks) return {ELOOP};
-    struct stat folder {};
+    struct stat folder = {};
     if (RetryInterrupted([&] { return ::stat(target.folder.c_str(), &folder); }) != 0) return {errno};
     if (!MayFollow(entry, folder)) return kUnsafeSymbolicLink;
 

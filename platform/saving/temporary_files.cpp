@@ -73,7 +73,7 @@ extern "C" void RemoveAndEnd(int signal_number) {
   const int saved_errno = errno;
   RemoveArmed();
   // Ended by the same signal, as the default action would have: the shell sees the cause.
-  struct sigaction fallback {};
+  struct sigaction fallback = {};
   fallback.sa_handler = SIG_DFL;
   ::sigemptyset(&fallback.sa_mask);
   ::sigaction(signal_number, &fallback, nullptr);
@@ -85,11 +85,11 @@ void InstallOnce() {
   static std::once_flag installed;
   std::call_once(installed, [] {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction current {};
+      struct sigaction current = {};
       if (::sigaction(signal_number, nullptr, &current) != 0) continue;
       // Ignored (nohup) or handled by the program: its choice, not ours to override.
       if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL) {
-        struct sigaction ours {};
+        struct sigaction ours = {};
         ours.sa_handler = RemoveAndEnd;
         ::sigemptyset(&ours.sa_mask);
         ::sigaction(signal_number, &ours, nullptr);
@@ -151,7 +151,7 @@ void RemoveStaleTemporaryFiles(int folder_fd, const std::string& name) {
     int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | kFlags);
     if (fd < 0 && errno == EACCES) fd = ::openat(folder_fd, entry->d_name, O_WRONLY | kFlags);
     if (fd < 0) continue;
-    struct stat opened {};
+    struct stat opened = {};
     // A saving process holds its temporary file locked from just after creating it to the
     // end; it checks afterwards that its name still leads to it, so one taken away in that
     // instant costs it another name, not its save.

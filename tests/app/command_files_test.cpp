@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -60,7 +60,8 @@ ProgramRun RunLumikett(const std::vector<std::string>& arguments, int deadline_s
   ProgramRun run;
   const auto deadline = start + std::chrono::seconds(deadline_seconds);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd wanted{errors[0], POLLIN, 0};
     if (left.count() <= 0 || ::poll(&wanted, 1, static_cast<int>(left.count())) == 0) {
       ::kill(child, SIGKILL);
@@ -87,8 +88,9 @@ TEST(CommandFiles, NamesThatAreNotUtf8AreUsedAsTheyAre) {
   TemporaryFolder folder;
   const auto file = [&](const std::string& name) { return folder.File(name); };
   WriteFileBytes(file("in" + kBadByte + ".gif"), testing_support::EncodeToGifFile({3, 2, {0, 1, 0, 1, 0, 1}}));
-  ASSERT_TRUE(IndexedImage(5, 4, {qRgb(1, 2, 3), qRgb(200, 100, 0)}, [](int x, int) { return x % 2; })
-                  .save(QString::fromStdString(file("png.png")), "PNG"));
+  ASSERT_TRUE(IndexedImage(5, 4, {qRgb(1, 2, 3), qRgb(200, 100, 0)}, [](int x, int) {
+                return x % 2;
+              }).save(QString::fromStdString(file("png.png")), "PNG"));
   ASSERT_EQ(::rename(file("png.png").c_str(), file("in" + kBadByte + ".png").c_str()), 0);
   // The name a conversion would reach instead: it must never be read.
   WriteFileBytes(file("decoy" + kReplacement + ".gif"), testing_support::EncodeToGifFile({1, 1, {0}}));
@@ -102,7 +104,8 @@ TEST(CommandFiles, NamesThatAreNotUtf8AreUsedAsTheyAre) {
       {"decode from and to such names", {"decode", file("in" + kBadByte + ".gif"), file("out" + kBadByte + ".bmp")}, 0},
       {"encode from and to such names", {"encode", file("in" + kBadByte + ".png"), file("a" + kBadByte + ".gif")}, 0},
       {"a second name that a conversion would make the same",
-       {"encode", file("in" + kBadByte + ".png"), file("a" + kOtherBadByte + ".gif")}, 0},
+       {"encode", file("in" + kBadByte + ".png"), file("a" + kOtherBadByte + ".gif")},
+       0},
       {"a missing input whose converted name exists", {"decode", file("decoy" + kBadByte + ".gif"), file("no.bmp")}, 1},
   };
   for (const Case& c : cases) {
@@ -111,7 +114,7 @@ TEST(CommandFiles, NamesThatAreNotUtf8AreUsedAsTheyAre) {
     EXPECT_EQ(run.exit_code, c.want_exit) << run.errors;
   }
   const std::vector<std::string> want = {
-      "a" + kOtherBadByte + ".gif", "a" + kBadByte + ".gif",   "decoy" + kReplacement + ".gif",
+      "a" + kOtherBadByte + ".gif", "a" + kBadByte + ".gif",  "decoy" + kReplacement + ".gif",
       "in" + kBadByte + ".gif",     "in" + kBadByte + ".png", "out" + kBadByte + ".bmp",
   };
   EXPECT_EQ(FolderEntries(folder.path()), want);
@@ -153,9 +156,11 @@ TEST(CommandFiles, InputsThatAreNotRegularFilesAreRefusedAtOnce) {
 TEST(CommandFiles, AFileInUseByAnotherProgramSaysSo) {
   TemporaryFolder folder;
   WriteFileBytes(folder.File("in.gif"), testing_support::EncodeToGifFile({2, 2, {0, 1, 1, 0}}));
-  ASSERT_TRUE(IndexedImage(2, 2, {qRgb(0, 0, 0), qRgb(9, 9, 9)}, [](int x, int) { return x; })
-                  .save(QString::fromStdString(folder.File("in.png")), "PNG"));
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(folder.File("in.png")), QString::fromStdString(folder.File("free.png"))));
+  ASSERT_TRUE(IndexedImage(2, 2, {qRgb(0, 0, 0), qRgb(9, 9, 9)}, [](int x, int) {
+                return x;
+              }).save(QString::fromStdString(folder.File("in.png")), "PNG"));
+  ASSERT_TRUE(
+      QFile::copy(QString::fromStdString(folder.File("in.png")), QString::fromStdString(folder.File("free.png"))));
   WriteFileBytes(folder.File("out.gif"), {'o', 'l', 'd'});
   // Another program holds all three files locked for writing, as an editor saving them would.
   std::vector<int> held;

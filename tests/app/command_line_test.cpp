@@ -80,8 +80,8 @@ ProgramRun RunProgram(const std::string& arguments, const TemporaryFolder& strea
   const std::string out = streams.File("out"), err = streams.File("err");
   if (output.empty()) output = out;
   WriteFileBytes(out, {});
-  const int status = std::system(
-      (testing_support::ProgramPath() + " " + arguments + " >'" + output + "' 2>'" + err + "'").c_str());
+  const int status =
+      std::system((testing_support::ProgramPath() + " " + arguments + " >'" + output + "' 2>'" + err + "'").c_str());
   const auto text = [](const std::string& path) {
     const Bytes bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
@@ -98,7 +98,7 @@ TEST(CommandLine, TheProgramsExitStatus) {
   struct Case {
     std::string arguments;
     int status;
-    const char* made;     // the file the run must have made, if any
+    const char* made;                  // the file the run must have made, if any
     std::vector<std::string> printed;  // what standard output holds; none: it stays empty
   };
   const Case cases[] = {
@@ -109,7 +109,9 @@ TEST(CommandLine, TheProgramsExitStatus) {
       {"encode " + path("missing.png") + " " + path("x.gif"), 1, nullptr, {}},
       {"encode only-one-argument", 2, nullptr, {}},
       {"--version", 0, nullptr, {"lumikett 1.0.0\n"}},
-      {"--help", 0, nullptr,
+      {"--help",
+       0,
+       nullptr,
        {"Usage: ", "Exit status: 0 on success", "1 when decode or encode cannot read IN or write OUT",
         "2 for a wrong command line"}},
   };
@@ -205,7 +207,8 @@ TEST(CommandLine, ADamagedPngIsOneLine) {
   ASSERT_NE(data, std::string::npos);
   bytes[data + 20] ^= 0xFF;  // inside the compressed rows: its checksum no longer matches
   WriteFileBytes(folder.File("damaged.png"), bytes);
-  const ProgramRun run = RunProgram("encode '" + folder.File("damaged.png") + "' '" + folder.File("out.gif") + "'", streams);
+  const ProgramRun run =
+      RunProgram("encode '" + folder.File("damaged.png") + "' '" + folder.File("out.gif") + "'", streams);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(run.err.rfind("lumikett: cannot read '" + folder.File("damaged.png") + "': ", 0), 0u) << run.err;

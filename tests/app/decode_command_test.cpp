@@ -50,8 +50,8 @@ TEST(DecodeCommand, WritesAnUncompressed8BitBmp) {
   EXPECT_EQ(Little32(bmp, 14), 40u);
   EXPECT_EQ(Little32(bmp, 18), 5u);
   EXPECT_EQ(Little32(bmp, 22), 3u);
-  EXPECT_EQ(bmp[28], 8);                    // biBitCount
-  EXPECT_EQ(Little32(bmp, 34), 24u);        // biSizeImage
+  EXPECT_EQ(bmp[28], 8);              // biBitCount
+  EXPECT_EQ(Little32(bmp, 34), 24u);  // biSizeImage
   // Palette entry 1 as the file's table has it, blue first.
   EXPECT_EQ(Slice(bmp, 58, 4), (Bytes{1, 3, 254, 0}));
   // Bottom row first, each padded to 8 bytes.
@@ -192,9 +192,9 @@ TEST(DecodeCommand, DataThatEndsEarlyIsDecodedWithOneWarning) {
     WriteFileBytes(input, c.file);
     std::ostringstream errors;
     EXPECT_EQ(app::RunDecodeCommand(input, folder.File("out.bmp"), errors), 0);
-    const std::string want = c.warning == nullptr
-                                 ? std::string()
-                                 : "lumikett: warning: the image data in '" + input + "' ended early: " + c.warning + "\n";
+    const std::string want =
+        c.warning == nullptr ? std::string()
+                             : "lumikett: warning: the image data in '" + input + "' ended early: " + c.warning + "\n";
     EXPECT_EQ(errors.str(), want);
     const Bytes bmp = ReadFileBytes(folder.File("out.bmp"));
     ASSERT_EQ(bmp.size(), 14u + 1064u + 4u * 3u) << "the pixels decoded so far, in a whole BMP";

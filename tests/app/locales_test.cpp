@@ -64,7 +64,7 @@ std::vector<std::string> Environment(const std::vector<std::string>& variables) 
 
 // The program in `folder` with these argument bytes; its output goes to files beside.
 Answer RunIn(const std::string& folder, const std::vector<std::string>& arguments,
-          const std::vector<std::string>& environment) {
+             const std::vector<std::string>& environment) {
   const std::string program = testing_support::ProgramPath();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -126,8 +126,9 @@ TEST(Locales, EveryCommandPrintsWhatItPrintsUnderUtf8) {
     WriteFileBytes(folder + "/in" + bad + ".gif", gif);
     // The last bytes of the image data missing: it ends early, and decode warns.
     WriteFileBytes(folder + "/damaged" + bad + ".gif", std::vector<std::uint8_t>(big.begin(), big.end() - 40));
-    ASSERT_TRUE(platform_tests::IndexedImage(5, 4, {qRgb(1, 2, 3), qRgb(200, 100, 0)}, [](int x, int) { return x % 2; })
-                    .save(QString::fromStdString(folder + "/in.png"), "PNG"));
+    ASSERT_TRUE(platform_tests::IndexedImage(5, 4, {qRgb(1, 2, 3), qRgb(200, 100, 0)}, [](int x, int) {
+                  return x % 2;
+                }).save(QString::fromStdString(folder + "/in.png"), "PNG"));
     ASSERT_EQ(::rename((folder + "/in.png").c_str(), (folder + "/in" + bad + ".png").c_str()), 0);
 
     const std::vector<std::string> environment = Environment(locale.variables);

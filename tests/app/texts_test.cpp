@@ -150,7 +150,8 @@ bool HoldsEnglishWords(const std::string& text) {
 
 std::vector<std::filesystem::path> Sources(const std::string& folder) {
   std::vector<std::filesystem::path> sources;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(LUMIKETT_SOURCE_DIR) + "/" + folder)) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(LUMIKETT_SOURCE_DIR) + "/" + folder)) {
     const std::string extension = entry.path().extension();
     if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) sources.push_back(entry.path());
   }

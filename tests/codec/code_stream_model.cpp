@@ -88,8 +88,7 @@ std::string CodeStreamDifference(const Bytes& image_part, const std::vector<Code
     }
   }
   if (position != stream.size() || held >= 8) {
-    return std::to_string(stream.size() - position + static_cast<std::size_t>(held / 8)) +
-           " bytes after the end code";
+    return std::to_string(stream.size() - position + static_cast<std::size_t>(held / 8)) + " bytes after the end code";
   }
   if (bits != 0) return "the last byte's bits above the end code are not 0";
   return "";

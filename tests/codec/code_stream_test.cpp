@@ -119,9 +119,10 @@ TEST(CodeStream, IsTheModelsOnPicturesWithLongChildLists) {
 TEST(CodeStream, IsTheModelsAtEveryGrowthAndClear) {
   // The row length n puts the last code added at 258 + n - 2: around 512 (9 to 10 bits),
   // 1024, 2048, 4096 (12 bits, then the clear code) and past two clears.
-  for (int codes_added : {253, 254, 255, 256, 765, 766, 767, 768, 1789, 1790, 1791, 1792, 3837, 3838, 3839, 3840,
-                          3841, 2 * 3839 + 1}) {
-    ExpectTheModelsStream(NoPairTwice(codes_added + 1), false, "a row adding " + std::to_string(codes_added) + " codes");
+  for (int codes_added :
+       {253, 254, 255, 256, 765, 766, 767, 768, 1789, 1790, 1791, 1792, 3837, 3838, 3839, 3840, 3841, 2 * 3839 + 1}) {
+    ExpectTheModelsStream(NoPairTwice(codes_added + 1), false,
+                          "a row adding " + std::to_string(codes_added) + " codes");
   }
   ExpectTheModelsStream(NoPairTwice(128 * 256), false, "every pair once, clearing eight times");
   ExpectTheModelsStream(MakePicture(1, 1, {200}), false, "one pixel");

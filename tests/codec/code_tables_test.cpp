@@ -30,8 +30,8 @@ TEST(CodeTables, HoldPowersMasksAndInterlacePasses) {
     int passes = 0;
     for (int pass = 0; pass < 4; ++pass) {
       ASSERT_GT(gif::InterlaceStep[pass], 0) << "pass " << pass;
-      const bool takes = y >= gif::InterlaceStart[pass] &&
-                         (y - gif::InterlaceStart[pass]) % gif::InterlaceStep[pass] == 0;
+      const bool takes =
+          y >= gif::InterlaceStart[pass] && (y - gif::InterlaceStart[pass]) % gif::InterlaceStep[pass] == 0;
       if (!takes) continue;
       ++passes;
       EXPECT_EQ(pass, pass_of(static_cast<std::uint32_t>(y))) << "row " << y;
@@ -45,9 +45,8 @@ TEST(RowStride, RoundsRowsUpToWholeFourByteWords) {
   struct Case {
     std::int64_t width, bits, stride;
   };
-  const Case cases[] = {{1, 8, 4},  {4, 8, 4},  {5, 8, 8},  {8, 8, 8},      {9, 8, 12},
-                        {640, 8, 640}, {101, 8, 104}, {0, 8, 0}, {1, 1, 4}, {32, 1, 4},
-                        {33, 1, 8}, {8, 4, 4},  {9, 4, 8},  {65535, 8, 65536}};
+  const Case cases[] = {{1, 8, 4}, {4, 8, 4}, {5, 8, 8},  {8, 8, 8},  {9, 8, 12}, {640, 8, 640}, {101, 8, 104},
+                        {0, 8, 0}, {1, 1, 4}, {32, 1, 4}, {33, 1, 8}, {8, 4, 4},  {9, 4, 8},     {65535, 8, 65536}};
   for (const Case& c : cases) {
     EXPECT_EQ(gif::RowStride(c.width, c.bits), c.stride) << "width " << c.width << " at " << c.bits << " bits";
   }

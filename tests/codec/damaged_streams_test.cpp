@@ -70,8 +70,8 @@ class StreamWriter {
   }
   Bytes ImagePart(int width, int height, bool interlaced, bool end_code) {
     if (end_code) codes_.push_back({clear_ + 1, width_});
-    Bytes part = Descriptor(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                            interlaced ? 0x40 : 0);
+    Bytes part =
+        Descriptor(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), interlaced ? 0x40 : 0);
     part.push_back(static_cast<std::uint8_t>(min_code_size_));
     const Bytes blocks = testing_support::SubBlocks(testing_support::PackCodes(codes_));
     part.insert(part.end(), blocks.begin(), blocks.end());
@@ -195,9 +195,9 @@ TEST(DamagedStreams, EveryLoopGivesThePixelsOfThePlainDecoder) {
           const testing_support::PlainDecoded plain = testing_support::PlainDecodeImagePart(part);
           ASSERT_TRUE(ours.ok);
           ASSERT_TRUE(plain.ok);
-          EXPECT_EQ(testing_support::FirstDifference(ours.picture.rows, plain.picture.rows,
-                                                     static_cast<std::size_t>(width)),
-                    "");
+          EXPECT_EQ(
+              testing_support::FirstDifference(ours.picture.rows, plain.picture.rows, static_cast<std::size_t>(width)),
+              "");
           EXPECT_EQ(ours.result.rows_complete, plain.rows_complete);
         }
       }

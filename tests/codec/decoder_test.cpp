@@ -47,8 +47,7 @@ TEST(DecoderRefusals, LeaveTheCallersBuffersAsTheyWereAndSayWhy) {
        39},
       {"a record too short for the local table it must take", Part(Descriptor(1, 1, 0x87), Bytes(768, 9)),
        Failure::kUnusableRecord, 40 + 1020},
-      {"a minimum code size above 11", Part(Descriptor(1, 1), RootCodeImageData({1}, 12)),
-       Failure::kCodeSizeTooLarge},
+      {"a minimum code size above 11", Part(Descriptor(1, 1), RootCodeImageData({1}, 12)), Failure::kCodeSizeTooLarge},
       {"65535 x 65535 pixels: 4 GiB", Part(Descriptor(65535, 65535), RootCodeImageData({1})), Failure::kTooLarge},
       {"just over 1 GiB of pixels", Part(Descriptor(65535, 16385), RootCodeImageData({1})), Failure::kTooLarge},
   };
@@ -113,8 +112,8 @@ TEST(Decoder, CountsTheRowsTheDataCompleted) {
       {"the end code in the third row", Part(Descriptor(3, 4), RootCodeImageData({1, 2, 3, 4, 5, 6, 7})), 3, 4, 2},
       {"the data stops at a row end, no end code",
        Part(Descriptor(3, 4), RootCodeImageData({1, 2, 3, 4, 5, 6}, 8, true, false)), 3, 4, 2},
-      {"interlaced: rows in the order they are stored",
-       Part(Descriptor(1, 8, 0x40), RootCodeImageData({1, 2, 3})), 1, 8, 3},
+      {"interlaced: rows in the order they are stored", Part(Descriptor(1, 8, 0x40), RootCodeImageData({1, 2, 3})), 1,
+       8, 3},
       {"no data at all", Part(Descriptor(3, 4), {8, 0}), 3, 4, 0},
       {"rows without pixels are complete", Part(Descriptor(0, 5), {8, 0}), 0, 5, 5},
       {"no rows", Part(Descriptor(5, 0), {8, 0}), 5, 0, 0},
@@ -210,8 +209,8 @@ TEST(Decoder, ReadsExactlyToTheTerminator) {
 Bytes WithoutEndCode(const Indices& picture) {
   std::vector<testing_support::Code> codes = ModelCodeStream(picture);
   codes.pop_back();
-  Bytes part = Part(Descriptor(static_cast<std::uint16_t>(picture.width), static_cast<std::uint16_t>(picture.height)),
-                    {8});
+  Bytes part =
+      Part(Descriptor(static_cast<std::uint16_t>(picture.width), static_cast<std::uint16_t>(picture.height)), {8});
   const Bytes blocks = testing_support::SubBlocks(testing_support::PackCodes(codes));
   part.insert(part.end(), blocks.begin(), blocks.end());
   return part;
@@ -230,7 +229,8 @@ TEST(Decoder, TheBlockTerminatorKeepsTheLastStringOnEveryLoop) {
       {"grain: short strings", 60,
        [](std::size_t i, std::mt19937& random) { return std::uint8_t(i % 256 / 16 * 4 + random() % 3); }},
       // 20 bytes a code: three tables, the last two walked two strings at a time.
-      {"a pattern of 100 values: long strings", 300, [](std::size_t i, std::mt19937&) { return std::uint8_t(i % 100); }},
+      {"a pattern of 100 values: long strings", 300,
+       [](std::size_t i, std::mt19937&) { return std::uint8_t(i % 100); }},
   };
   std::mt19937 random(11);
   for (const Kind& kind : kinds) {

@@ -22,8 +22,7 @@ struct Picture {
 bool Encode(const Picture& picture, platform::MemorySink& sink, gif::GifImageDescriptor& image,
             std::uint8_t screen_flags = 0xF7, std::span<const std::uint8_t> pixels = {}) {
   const gif::GifScreenDescriptor screen{0, 0, screen_flags, 0, 0};
-  return gif::EncodeGifImage(gif::AsBytes(picture.info), pixels.data() ? pixels : picture.pixels, sink, image,
-                             screen);
+  return gif::EncodeGifImage(gif::AsBytes(picture.info), pixels.data() ? pixels : picture.pixels, sink, image, screen);
 }
 
 // Every field as text, so that a comparison covers the whole record and a failure shows it.
@@ -122,7 +121,7 @@ TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
       const gif::RgbQuad& one = picture.info.bmiColors[1];
       EXPECT_EQ(Hex(Bytes(out.begin() + 9, out.begin() + 15)),
                 Hex(Bytes{picture.info.bmiColors[0].rgbRed, picture.info.bmiColors[0].rgbGreen,
-                     picture.info.bmiColors[0].rgbBlue, one.rgbRed, one.rgbGreen, one.rgbBlue}));
+                          picture.info.bmiColors[0].rgbBlue, one.rgbRed, one.rgbGreen, one.rgbBlue}));
       EXPECT_EQ(testing_support::FirstDifference(Bytes(out.begin() + 15, out.begin() + 9 + 768), Bytes(762, 0)), "");
     }
   }

@@ -46,7 +46,7 @@ struct Case {
   bool interlaced;
 };
 // Noise of 256 values over 90 000 pixels passes many clear codes; 2 values gives long strings.
-const Case kCases[] = {{1, 1, 256, false},  {5, 3, 256, true},   {300, 300, 256, false}, {300, 300, 256, true},
+const Case kCases[] = {{1, 1, 256, false},   {5, 3, 256, true},    {300, 300, 256, false}, {300, 300, 256, true},
                        {640, 200, 2, false}, {641, 199, 16, true}, {1, 500, 256, false}};
 
 std::string Name(const Case& c) {

@@ -21,9 +21,9 @@ struct Vector {
   const char* reason;
   bool encoder_writes_it;  // false: a stream only the decoder is asked to read
   std::uint16_t width, height;
-  std::uint8_t flags;          // image descriptor Flags (0x40: interlaced)
-  Bytes rows;                  // top row first
-  Bytes data;                  // from the code size byte to the terminator
+  std::uint8_t flags;  // image descriptor Flags (0x40: interlaced)
+  Bytes rows;          // top row first
+  Bytes data;          // from the code size byte to the terminator
 };
 
 Bytes Data(int min_code_size, const std::vector<Code>& codes) {
@@ -33,6 +33,8 @@ Bytes Data(int min_code_size, const std::vector<Code>& codes) {
   return data;
 }
 
+// One row a case, laid out by hand: the picture, then its stream with a comment per code.
+// clang-format off
 const Vector kVectors[] = {
     {"1x1 pixel 5: codes 256, 5, 257 at 9 bits", true, 1, 1, 0x00, {5},
      {0x08, 0x04, 0x00, 0x0B, 0x04, 0x04, 0x00}},
@@ -71,6 +73,7 @@ const Vector kVectors[] = {
      RootCodeImageData({10, 11, 12, 13, 14, 15, 16, 17})},
     {"1x1 interlaced: row 0 only, then decoding ends", false, 1, 1, 0x40, {42}, RootCodeImageData({42, 43, 44})},
 };
+// clang-format on
 
 // The vector's reason, rather than its bytes, in gtest's messages and in its test's name.
 void PrintTo(const Vector& v, std::ostream* out) { *out << v.reason; }

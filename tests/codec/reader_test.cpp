@@ -33,9 +33,18 @@ TEST(Reader, AcceptsEitherVersionInAnyLetterCase) {
     const char* header;
     bool ok;
   };
-  const Case cases[] = {{"GIF87a", true},  {"GIF89a", true},  {"gif89a", true},  {"GIF87A", true},
-                        {"GiF89A", true},  {"GIF88a", false}, {"GIF90a", false}, {"GIX89a", false},
-                        {"\x07IF89a", false}, {"GIF8\x19" "a", false}};
+  const Case cases[] = {{"GIF87a", true},
+                        {"GIF89a", true},
+                        {"gif89a", true},
+                        {"GIF87A", true},
+                        {"GiF89A", true},
+                        {"GIF88a", false},
+                        {"GIF90a", false},
+                        {"GIX89a", false},
+                        {"\x07IF89a", false},
+                        {"GIF8\x19"
+                         "a",
+                         false}};
   for (const Case& c : cases) {
     EXPECT_EQ(ReadGifBytes(File(c.header, 0x80, 2, kImage)).ok, c.ok) << c.header;
   }
@@ -43,11 +52,12 @@ TEST(Reader, AcceptsEitherVersionInAnyLetterCase) {
 
 TEST(Reader, SkipsEveryExtensionBeforeTheImage) {
   GifBuilder extensions;
-  extensions.Extension(0xF9, {{0x05, 0x0A, 0x00, 0x01, 0x00}})      // graphic control, transparent 1
-      .Extension(0xFE, {Bytes(255, 'c'), Bytes(3, 'd')})              // comment
+  extensions
+      .Extension(0xF9, {{0x05, 0x0A, 0x00, 0x01, 0x00}})  // graphic control, transparent 1
+      .Extension(0xFE, {Bytes(255, 'c'), Bytes(3, 'd')})  // comment
       .Extension(0xFF, {{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', '1'}, {1, 0, 0}})
-      .Extension(0x01, {Bytes(12, 0), {'t'}})                         // plain text
-      .Extension(0x99, {});                                          // unknown, empty
+      .Extension(0x01, {Bytes(12, 0), {'t'}})  // plain text
+      .Extension(0x99, {});                    // unknown, empty
   Bytes blocks = extensions.bytes();
   blocks.insert(blocks.end(), kImage.begin(), kImage.end());
   const Decoded with = ReadGifBytes(File("GIF89a", 0x81, 4, blocks));
@@ -59,8 +69,8 @@ TEST(Reader, SkipsEveryExtensionBeforeTheImage) {
 }
 
 TEST(Reader, GlobalTableFillsOnlyItsEntries) {
-  for (const auto& [flags, entries] : {std::pair{0x80, 2}, std::pair{0x81, 4}, std::pair{0x83, 16},
-                                       std::pair{0x87, 256}}) {
+  for (const auto& [flags, entries] :
+       {std::pair{0x80, 2}, std::pair{0x81, 4}, std::pair{0x83, 16}, std::pair{0x87, 256}}) {
     const Decoded decoded = ReadGifBytes(File("GIF89a", static_cast<std::uint8_t>(flags), entries, kImage));
     ASSERT_TRUE(decoded.ok);
     for (int i = 0; i < 256; ++i) {

@@ -31,8 +31,8 @@ Indices MakeContent(int width, int height, Content content, unsigned seed) {
 }
 
 TEST(RoundTrip, EveryShapeDecodesToTheEncodedIndices) {
-  const std::pair<int, int> sizes[] = {{1, 1},   {1, 7},   {3, 1},   {4, 4},     {5, 3},    {7, 9},
-                                       {8, 8},   {13, 17}, {31, 2},  {64, 65},   {101, 33}, {255, 3},
+  const std::pair<int, int> sizes[] = {{1, 1},   {1, 7},   {3, 1},    {4, 4},    {5, 3},    {7, 9},
+                                       {8, 8},   {13, 17}, {31, 2},   {64, 65},  {101, 33}, {255, 3},
                                        {256, 2}, {257, 5}, {1000, 1}, {1, 1000}, {4099, 3}, {640, 480}};
   unsigned seed = 1;
   for (const auto& [width, height] : sizes) {

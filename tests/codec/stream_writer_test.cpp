@@ -83,13 +83,14 @@ TEST(StreamWriter, WritesTheFramingAroundOneImage) {
   // Our reader gets the picture and the palette back (rgbReserved is not in a GIF).
   const Decoded decoded = ReadGifBytes(file);
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(testing_support::FirstDifference(decoded.picture.rows, picture.rows,
-                                             static_cast<std::size_t>(picture.width)),
-            "");
+  EXPECT_EQ(
+      testing_support::FirstDifference(decoded.picture.rows, picture.rows, static_cast<std::size_t>(picture.width)),
+      "");
   for (int i = 0; i < 256; ++i) {
     const gif::RgbQuad& got = decoded.info.bmiColors[i];
     const gif::RgbQuad& want = buffer.info.bmiColors[i];
-    ASSERT_EQ(Hex(Bytes{got.rgbRed, got.rgbGreen, got.rgbBlue}), Hex(Bytes{want.rgbRed, want.rgbGreen, want.rgbBlue})) << i;
+    ASSERT_EQ(Hex(Bytes{got.rgbRed, got.rgbGreen, got.rgbBlue}), Hex(Bytes{want.rgbRed, want.rgbGreen, want.rgbBlue}))
+        << i;
   }
 }
 
@@ -101,9 +102,9 @@ TEST(StreamWriter, AnInterlacedImageIsMarkedAndReadsBack) {
   EXPECT_EQ(sink.bytes()[790], 0x40) << "interlaced, still no local table";
   const Decoded decoded = ReadGifBytes(sink.bytes());
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(testing_support::FirstDifference(decoded.picture.rows, picture.rows,
-                                             static_cast<std::size_t>(picture.width)),
-            "");
+  EXPECT_EQ(
+      testing_support::FirstDifference(decoded.picture.rows, picture.rows, static_cast<std::size_t>(picture.width)),
+      "");
 }
 
 TEST(StreamWriter, RefusesWhatTheEncoderRefusesAndWritesNothing) {

@@ -56,8 +56,15 @@ Decoded ReadGifBytes(const Bytes& file) {
 }
 
 Bytes Descriptor(std::uint16_t width, std::uint16_t height, std::uint8_t flags) {
-  return {0, 0, 0, 0, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-          static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), flags};
+  return {0,
+          0,
+          0,
+          0,
+          static_cast<std::uint8_t>(width),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(height >> 8),
+          flags};
 }
 
 Bytes RootCodeImageData(const std::vector<int>& roots, int min_code_size, bool clear_first, bool end_code) {

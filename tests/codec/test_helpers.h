@@ -25,8 +25,8 @@ struct Decoded {
   bool ok = false;
   gif::GifReadResult result;  // why it failed, or how many rows the data completed
   gif::BitmapInfo info{};
-  gif::PixelArray pixels;  // as the decoder left them, bottom-up and padded
-  Indices picture;         // the same, top-down without padding
+  gif::PixelArray pixels;    // as the decoder left them, bottom-up and padded
+  Indices picture;           // the same, top-down without padding
   std::size_t consumed = 0;  // bytes the decoder read from the image part
 };
 

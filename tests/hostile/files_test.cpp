@@ -105,12 +105,14 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
     SCOPED_TRACE(c.reason);
     for (int round = 0; round < 2; ++round) {  // a second read must find everything as the first left it
       // In a child, so that a read that would hang fails this row instead of the whole run.
-      const ChildResult child = RunInChild([&] {
-        const int before = OpenDescriptors();
-        const Read read = ReadPath(c.path);
-        if (OpenDescriptors() != before) return 3;
-        return read.ok ? 1 : 0;
-      }, 30);
+      const ChildResult child = RunInChild(
+          [&] {
+            const int before = OpenDescriptors();
+            const Read read = ReadPath(c.path);
+            if (OpenDescriptors() != before) return 3;
+            return read.ok ? 1 : 0;
+          },
+          30);
       ASSERT_TRUE(child.finished) << "no answer within 30 s";
       EXPECT_NE(child.exit_code, 3) << "a descriptor was left open";
       EXPECT_EQ(child.exit_code, c.ok ? 1 : 0) << "got " << child.exit_code << ", want " << c.ok;
@@ -314,8 +316,8 @@ TEST(HostileLocks, AWriterThatNeverLetsGoCostsAFailedReadNotAHang) {
   });
   char byte;
   ASSERT_TRUE(writer.Receive(byte));
-  const ChildResult reader = RunInChild([&] { return ReadPath(path).ok ? 1 : 0; },
-                                        platform::kLockWaitMilliseconds / 1000 + 30);
+  const ChildResult reader =
+      RunInChild([&] { return ReadPath(path).ok ? 1 : 0; }, platform::kLockWaitMilliseconds / 1000 + 30);
   writer.Send('x');
   ASSERT_TRUE(reader.finished) << "the reader waited past its bound";
   EXPECT_EQ(reader.exit_code, 0);
@@ -385,10 +387,12 @@ TEST(HostileFiles, ARogueWriterRewritingTheFileNeverHangsTheReader) {
     return 0;
   });
   const int before = OpenDescriptors();
-  const ChildResult reads = RunInChild([&] {
-    for (int i = 0; i < 50; ++i) ReadPath(path);
-    return 0;
-  }, 120);
+  const ChildResult reads = RunInChild(
+      [&] {
+        for (int i = 0; i < 50; ++i) ReadPath(path);
+        return 0;
+      },
+      120);
   for (int i = 0; i < 20; ++i) ReadPath(path);
   rogue.Send('x');
   EXPECT_TRUE(reads.finished);

@@ -55,7 +55,7 @@ Measured MeasureRead(const std::string& path) {
 // or string table taken from elsewhere (malloc, mmap) would bring every peak here to 0.
 TEST(HostileMemory, TheCountingAllocatorSeesTheCodecsAllocations) {
   const Bytes file = EncodedNoise(1000, 700);
-  constexpr std::size_t kRows = 1000u * 700;  // the stride is the width
+  constexpr std::size_t kRows = 1000u * 700;      // the stride is the width
   constexpr std::size_t kStringTable = 4097 * 5;  // a prefix, a depth and a suffix each code
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
   gif::PixelArray pixels;
@@ -80,7 +80,8 @@ TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) 
   const Case cases[] = {
       {"3000 x 2000 of encoded noise", [] { return EncodedNoise(3000, 2000); }, true, 3000u * 2000},
       {"65535 x 65535 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(65535, 65535); }, false, 0},
-      {"8192 x 8192 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(8192, 8192); }, true, 64 * kMiB},
+      {"8192 x 8192 declared over a one-pixel stream", [] { return DeclaredSizeTinyStream(8192, 8192); }, true,
+       64 * kMiB},
       {"50 MB of clear codes", [] { return ClearCodeRun(50 * kMiB); }, true, 64u * 64},
       // 23.3 million root codes, 4096 to a row.
       {"50 MB of clear and root codes in turn", [] { return AlternatingClearAndRoot(50 * kMiB); }, true, 4096u * 5689},
@@ -97,8 +98,7 @@ TEST(HostileMemory, LargeAndHostileFilesNeedOnlyTheirPixelsAndAFixedWorkingSet) 
     EXPECT_EQ(m.ok, c.ok);
     EXPECT_EQ(m.pixel_bytes, c.pixel_bytes);
     EXPECT_LE(m.peak, c.pixel_bytes + kWorkingSet)
-        << "got " << m.peak << " bytes at the peak, want at most " << c.pixel_bytes
-        << " of pixels + " << kWorkingSet;
+        << "got " << m.peak << " bytes at the peak, want at most " << c.pixel_bytes << " of pixels + " << kWorkingSet;
   }
 }
 
@@ -108,8 +108,8 @@ TEST(HostileMemory, EveryCorpusFileNeedsOnlyItsPixelsAndAFixedWorkingSet) {
     if (entry.path().extension() != ".gif") continue;
     ++files;
     const Measured m = MeasureRead(entry.path().string());
-    EXPECT_LE(m.peak, m.pixel_bytes + kWorkingSet) << entry.path() << ": got " << m.peak << ", want at most "
-                                                   << m.pixel_bytes << " + " << kWorkingSet;
+    EXPECT_LE(m.peak, m.pixel_bytes + kWorkingSet)
+        << entry.path() << ": got " << m.peak << ", want at most " << m.pixel_bytes << " + " << kWorkingSet;
   }
   EXPECT_GT(files, 300);
 }

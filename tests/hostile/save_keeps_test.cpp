@@ -78,13 +78,13 @@ TEST(SaveKeeps, ModeOwnerAttributesAndAcl) {
     }
     ASSERT_EQ(::setxattr(out.c_str(), "user.lumikett.note", "kept", 4, 0), 0) << std::strerror(errno);
     ASSERT_EQ(std::system(("setfacl -m u:12345:rw,g:12345:r '" + out + "'").c_str()), 0);
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(::stat(out.c_str(), &before), 0);
     const std::string acl = Acl(out);
     ASSERT_NE(acl.find("user:12345:rw-"), std::string::npos) << acl;
 
     ASSERT_EQ(SaveBytes(out, kNew).number, 0);
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(::stat(out.c_str(), &after), 0);
     EXPECT_EQ(ReadFileBytes(out), kNew);
     EXPECT_NE(after.st_ino, before.st_ino) << "written in place rather than replaced";
@@ -134,7 +134,7 @@ TEST(SaveKeeps, SetIdAndStickyBits) {
           ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
         }
         ASSERT_EQ(::chmod(out.c_str(), mode), 0);
-        struct stat before {};
+        struct stat before = {};
         ASSERT_EQ(::stat(out.c_str(), &before), 0);
         ASSERT_EQ(before.st_mode & 07777, mode) << "the file system did not take the mode";
         const ChildResult saved = RunInChild([&] {
@@ -145,7 +145,7 @@ TEST(SaveKeeps, SetIdAndStickyBits) {
         ASSERT_TRUE(saved.finished);
         if (saved.exit_code == 64) GTEST_SKIP() << "root here cannot become nobody";
         ASSERT_EQ(saved.exit_code, 0);
-        struct stat after {};
+        struct stat after = {};
         ASSERT_EQ(::stat(out.c_str(), &after), 0);
         EXPECT_EQ(ReadFileBytes(out), kNew);
         EXPECT_EQ(after.st_mode & 07777, mode) << "got " << std::oct << (after.st_mode & 07777);
@@ -207,7 +207,7 @@ TEST(SaveKeeps, AnOwnerTheSaverMayNotGiveTheFileToIsSaid) {
   });
   if (status == 64) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_EQ(status, 0) << "1: the save failed; 2: its warnings were not the owner alone";
-  struct stat after {};
+  struct stat after = {};
   ASSERT_EQ(::stat(out.c_str(), &after), 0);
   EXPECT_EQ(ReadFileBytes(out), kNew);
   EXPECT_EQ(after.st_uid, 65534u);

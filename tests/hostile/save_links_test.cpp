@@ -48,8 +48,11 @@ TEST(SaveLinks, LinksAreFollowedAsTheKernelFollowsThem) {
   };
   const Case cases[] = {
       {"a link to a file: the file is replaced, the link stays",
-       [&](const auto& f) { WriteFileBytes(f.File("real.gif"), kOld); link(f, "real.gif", "out.gif"); }, 0,
-       "real.gif"},
+       [&](const auto& f) {
+         WriteFileBytes(f.File("real.gif"), kOld);
+         link(f, "real.gif", "out.gif");
+       },
+       0, "real.gif"},
       {"a chain of links through a sub-folder",
        [&](const auto& f) {
          std::filesystem::create_directory(f.File("sub"));
@@ -58,19 +61,34 @@ TEST(SaveLinks, LinksAreFollowedAsTheKernelFollowsThem) {
          link(f, "sub/middle.gif", "out.gif");
        },
        0, "sub/real.gif"},
-      {"an absolute link", [&](const auto& f) { WriteFileBytes(f.File("real.gif"), kOld); link(f, f.File("real.gif"), "out.gif"); },
+      {"an absolute link",
+       [&](const auto& f) {
+         WriteFileBytes(f.File("real.gif"), kOld);
+         link(f, f.File("real.gif"), "out.gif");
+       },
        0, "real.gif"},
-      {"a dangling link: its target is created, as cat > would", [&](const auto& f) { link(f, "new.gif", "out.gif"); }, 0,
-       "new.gif"},
+      {"a dangling link: its target is created, as cat > would", [&](const auto& f) { link(f, "new.gif", "out.gif"); },
+       0, "new.gif"},
       {"a dangling link into a missing folder", [&](const auto& f) { link(f, "nowhere/new.gif", "out.gif"); }, ENOENT,
        nullptr},
-      {"a loop of two links", [&](const auto& f) { link(f, "b.gif", "out.gif"); link(f, "out.gif", "b.gif"); }, ELOOP,
-       nullptr},
+      {"a loop of two links",
+       [&](const auto& f) {
+         link(f, "b.gif", "out.gif");
+         link(f, "out.gif", "b.gif");
+       },
+       ELOOP, nullptr},
       {"a link to itself", [&](const auto& f) { link(f, "out.gif", "out.gif"); }, ELOOP, nullptr},
-      {"a link to a folder", [&](const auto& f) { std::filesystem::create_directory(f.File("dir")); link(f, "dir", "out.gif"); },
+      {"a link to a folder",
+       [&](const auto& f) {
+         std::filesystem::create_directory(f.File("dir"));
+         link(f, "dir", "out.gif");
+       },
        EISDIR, nullptr},
       {"a link to a FIFO",
-       [&](const auto& f) { ASSERT_EQ(::mkfifo(f.File("fifo").c_str(), 0644), 0); link(f, "fifo", "out.gif"); },
+       [&](const auto& f) {
+         ASSERT_EQ(::mkfifo(f.File("fifo").c_str(), 0644), 0);
+         link(f, "fifo", "out.gif");
+       },
        platform::kNotARegularFile.number, nullptr},
   };
   for (const bool named : {false, true}) {
@@ -201,7 +219,8 @@ TEST(SaveLinks, AnotherUsersLinkInASharedStickyFolderIsNeverFollowed) {
       }
     }
   }
-  if (settings_tried < 2) GTEST_SKIP() << "fs.protected_symlinks cannot be written here; tried " << settings_tried << " of 2";
+  if (settings_tried < 2)
+    GTEST_SKIP() << "fs.protected_symlinks cannot be written here; tried " << settings_tried << " of 2";
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST(HostileLocks, AReaderWaitsWhileWriteGifFileReplacesTheFile) {
     ASSERT_TRUE(written.finished && read.finished);
     EXPECT_EQ(written.exit_code, 0) << "WriteGifFile failed";
     if (caught) {
-      EXPECT_EQ(read.exit_code, 1) << "got " << read.exit_code << " (2: the old file, 255: a failed read), want 1: the new file";
+      EXPECT_EQ(read.exit_code, 1) << "got " << read.exit_code
+                                   << " (2: the old file, 255: a failed read), want 1: the new file";
     }
   }
   EXPECT_TRUE(caught) << "the writer was never caught in the middle of its write";

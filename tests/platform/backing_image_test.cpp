@@ -31,6 +31,10 @@ QImage Picture(int width, int height, QImage::Format format, bool (*translucent)
   return image.convertToFormat(format);
 }
 
+// Which rows of a picture are translucent.
+bool EveryRow(int) { return true; }
+bool NoRow(int) { return false; }
+
 QImage AssignedCopy(const QImage& picture) {
   BackingImage backing(kBackground);
   backing.Resize(picture.size());
@@ -73,7 +77,7 @@ TEST(BackingImage, TakingAPictureOverGivesWhatComposingACopyGives) {
 }
 
 TEST(BackingImage, APictureSomeoneElseHoldsIsNotChanged) {
-  const QImage held = Picture(64, 48, QImage::Format_ARGB32, [](int) { return true; }, 7);
+  const QImage held = Picture(64, 48, QImage::Format_ARGB32, EveryRow, 7);
   const QImage before = held.copy();
   QImage handed = held;  // shares held's pixels
   BackingImage backing(kBackground);
@@ -88,7 +92,7 @@ TEST(BackingImage, APictureSomeoneElseHoldsIsNotChanged) {
 TEST(BackingImage, AnOpaquePictureIsShownFromItsOwnPixels) {
   for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
     SCOPED_TRACE(format);
-    const QImage picture = Picture(40, 30, format, [](int) { return false; }, 8);
+    const QImage picture = Picture(40, 30, format, NoRow, 8);
     const QImage before = picture.copy();
     BackingImage backing(kBackground);
     backing.Resize(picture.size());

@@ -187,7 +187,8 @@ TEST(GifWriter, ASaveWithoutMemoryFailsAsOutOfMemoryAndKeepsTheOldFile) {
   constexpr int kSide = 1000;
   constexpr std::size_t kRows = std::size_t{kSide} * kSide;  // the stride is the width
   // Indices need no quantiser: past the rows the encoder's 24 KiB table is the next block.
-  const QImage indexed = IndexedImage(kSide, kSide, DistinctColours(256, 5), [](int x, int y) { return (x ^ y) & 255; });
+  const QImage indexed =
+      IndexedImage(kSide, kSide, DistinctColours(256, 5), [](int x, int y) { return (x ^ y) & 255; });
   QImage photo(kSide, kSide, QImage::Format_RGB32);
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) photo.setPixel(x, y, qRgb(x & 255, y & 255, (x * y) & 255));
@@ -241,7 +242,8 @@ class Capture final : public platform::DeviceContext {
 
 QImage TakenOver(int width, int height, const std::function<int(int, int)>& index) {
   gif::BitmapInfo info = gif::EightBitBitmapInfo(width, height);
-  for (int i = 0; i < 256; ++i) info.bmiColors[i] = {static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(255 - i), 0};
+  for (int i = 0; i < 256; ++i)
+    info.bmiColors[i] = {static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(255 - i), 0};
   const std::int64_t stride = gif::RowStride(width, 8);
   gif::PixelArray rows(static_cast<std::size_t>(stride * height), 0);
   for (int y = 0; y < height; ++y) {
@@ -272,7 +274,8 @@ TEST(GifWriter, ALoadedGifIsSavedFromItsOwnRowsAndGetsThemBack) {
       struct LiftOnExit {
         ~LiftOnExit() { testing_support::SetHeapLimit(SIZE_MAX); }
       } lift;
-      const std::size_t rows = static_cast<std::size_t>(gif::RowStride(c.width, 8)) * static_cast<std::size_t>(c.height);
+      const std::size_t rows =
+          static_cast<std::size_t>(gif::RowStride(c.width, 8)) * static_cast<std::size_t>(c.height);
       if (c.no_room_for_a_copy) testing_support::SetHeapLimit(testing_support::HeapLive() + rows - 1);
       ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(loaded), folder.File("lent.gif")));
     }
@@ -311,7 +314,7 @@ TEST(GifWriter, ReplacesALargerFileWholeAndKeepsItsPermissions) {
   ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), fresh.File("picture.gif")));
   EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(path), ReadFileBytes(fresh.File("picture.gif"))), "")
       << "nothing of the old file remains";
-  struct stat status {};
+  struct stat status = {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"picture.gif"});

@@ -43,8 +43,14 @@ struct BoxState {
 };
 
 BoxState StateOf(PictureBoxWidget& box) {
-  return {box.Left(),        box.Top(),         box.Width(),      box.Height(),
-          box.ScaleWidth(),  box.ScaleHeight(), box.BorderStyle(), box.AutoRedraw(),
+  return {box.Left(),
+          box.Top(),
+          box.Width(),
+          box.Height(),
+          box.ScaleWidth(),
+          box.ScaleHeight(),
+          box.BorderStyle(),
+          box.AutoRedraw(),
           box.Container() != nullptr ? box.Container()->ScaleMode() : ScaleUnit::kPixels,
           box.Backing().image()};
 }
@@ -155,7 +161,8 @@ TEST(PictureBox, TransparentPartsOfAPictureShowTheBackColour) {
 QImage TranslucentImage(int width, int height) {
   QImage image(width, height, QImage::Format_ARGB32);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgba(x * 7 & 255, y * 11 & 255, (x + y) & 255, (x * y) & 255));
+    for (int x = 0; x < width; ++x)
+      image.setPixel(x, y, qRgba(x * 7 & 255, y * 11 & 255, (x + y) & 255, (x * y) & 255));
   }
   return image;
 }

@@ -74,7 +74,7 @@ TEST(SaveFaults, AWriteBeyondTheFileSizeLimitFails) {
   // Works without root: the kernel refuses any write past the limit with EFBIG.
   TemporaryFolder folder;
   WriteFileBytes(folder.File("old.gif"), kOldFile);
-  struct rlimit saved {};
+  struct rlimit saved = {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit limit = saved;
@@ -118,11 +118,14 @@ TEST(SaveFaults, AReadOnlyFolder) {
     return;
   }
   bool dropped = false;
-  const bool refused = AsOrdinaryUser([&] {
-    gif::GifWriteResult result;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result) &&
-           result.file_error == platform::FileError{EACCES} && !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
-  }, dropped);
+  const bool refused = AsOrdinaryUser(
+      [&] {
+        gif::GifWriteResult result;
+        return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result) &&
+               result.file_error == platform::FileError{EACCES} &&
+               !gif::WriteGifFile(LargePicture(), folder.File("new.gif"));
+      },
+      dropped);
   if (!dropped) GTEST_SKIP() << WhyNoTmpfs() << ", and root here cannot become nobody";
   EXPECT_TRUE(refused);
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
@@ -170,11 +173,13 @@ TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   WriteFileBytes(folder.File("old.gif"), kOldFile);
   ASSERT_EQ(::chmod(folder.File("old.gif").c_str(), 0444), 0);
   bool dropped = false;
-  const bool refused = AsOrdinaryUser([&] {
-    gif::GifWriteResult result;
-    return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result) &&
-           result.file_error == platform::FileError{EACCES};
-  }, dropped);
+  const bool refused = AsOrdinaryUser(
+      [&] {
+        gif::GifWriteResult result;
+        return !gif::WriteGifFile(LargePicture(), folder.File("old.gif"), result) &&
+               result.file_error == platform::FileError{EACCES};
+      },
+      dropped);
   if (!dropped) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_TRUE(refused);
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);

@@ -23,8 +23,8 @@ int Mismatches(const Picture& picture, const std::vector<std::uint32_t>& palette
       const int want = NearestByFullSearch(palette, colour);
       if (got != want && wrong++ == 0) {
         ADD_FAILURE() << reason << ": colour " << std::hex << (colour & 0xFFFFFFu) << std::dec << " got " << got
-                      << " (distance " << SquaredDistance(palette[got], colour) << "), want " << want
-                      << " (distance " << SquaredDistance(palette[want], colour) << ")";
+                      << " (distance " << SquaredDistance(palette[got], colour) << "), want " << want << " (distance "
+                      << SquaredDistance(palette[want], colour) << ")";
       }
     }
   }
@@ -37,7 +37,8 @@ std::vector<std::uint32_t> RandomPalette(int count, std::uint32_t base, std::uin
   for (int i = 0; i < count; ++i) {
     std::uint32_t c = 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
-      c |= std::min<std::uint32_t>(255, (base >> shift & 0xFF) + static_cast<std::uint32_t>(random() % spread)) << shift;
+      c |= std::min<std::uint32_t>(255, (base >> shift & 0xFF) + static_cast<std::uint32_t>(random() % spread))
+           << shift;
     }
     palette.push_back(c);
   }
@@ -70,8 +71,8 @@ TEST(NearestColour, MappingMatchesAFullSearch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     std::vector<std::uint8_t> indices(picture.pixels.size());
-    quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride},
-                            c.palette, {indices.data(), picture.width}, pool);
+    quantiser::MapToPalette({picture.pixels.data(), picture.width, picture.height, picture.stride}, c.palette,
+                            {indices.data(), picture.width}, pool);
     EXPECT_EQ(Mismatches(picture, c.palette, indices, c.reason), 0);
   }
 }

@@ -129,7 +129,10 @@ std::string ShapeProblem(const Picture& picture, const quantiser::QuantisedImage
 
 quantiser::WeightedColour Weighted(std::uint32_t rgb, double weight) {
   const int red = quantiser::Red(rgb), green = quantiser::Green(rgb), blue = quantiser::Blue(rgb);
-  return {weight, weight * red, weight * green, weight * blue,
+  return {weight,
+          weight * red,
+          weight * green,
+          weight * blue,
           {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)}};
 }
 

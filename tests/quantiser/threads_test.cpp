@@ -65,9 +65,9 @@ TEST(Threads, BottomUpRowsGetTheIndicesOfTheirPictureRows) {
   const quantiser::QuantisedImage expected = Quantise(picture, 1);
   constexpr std::ptrdiff_t kStride = 64;
   std::vector<std::uint8_t> rows(kStride * picture.height, 0xAB);
-  const std::vector<std::uint32_t> palette = quantiser::QuantiseColoursInto(
-      picture.pixels.data(), picture.width, picture.height, picture.stride,
-      {rows.data() + (picture.height - 1) * kStride, -kStride}, 4);
+  const std::vector<std::uint32_t> palette =
+      quantiser::QuantiseColoursInto(picture.pixels.data(), picture.width, picture.height, picture.stride,
+                                     {rows.data() + (picture.height - 1) * kStride, -kStride}, 4);
   EXPECT_EQ(palette, expected.palette);
   for (int y = 0; y < picture.height; ++y) {
     const std::uint8_t* row = rows.data() + (picture.height - 1 - y) * kStride;

@@ -92,8 +92,7 @@ ChildResult Peer::Wait(int deadline_seconds) {
 bool RunningAsRoot() { return ::geteuid() == 0; }
 
 bool BecomeNobody() {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
-         ::geteuid() == kNobody;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
 }
 
 }  // namespace testing_support

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Packs codes least significant bit first; the last byte is zero-padded.
 class CodePacker {
  public:
-  void Put(int code, int width);  // width 1..24 bits
+  void Put(int code, int width);                      // width 1..24 bits
   std::size_t size() const { return bytes_.size(); }  // whole bytes so far
   Bytes Finish();  // the bytes, the last partial one included; the packer starts afresh
 

@@ -38,8 +38,7 @@ std::vector<std::string> CorpusGifFiles() {
 
 namespace {
 
-constexpr const char* kExpectedColumns =
-    "path\tverdict\twidth\theight\tinterlaced\tindex_sha256\tpalette_sha256";
+constexpr const char* kExpectedColumns = "path\tverdict\twidth\theight\tinterlaced\tindex_sha256\tpalette_sha256";
 
 std::vector<std::string> TabFields(const std::string& line) {
   std::vector<std::string> fields;
@@ -79,8 +78,7 @@ ExpectedRow ParseExpectedRow(const std::string& line) {
   row.index_sha256 = fields[5];
   row.palette_sha256 = fields[6];
   if (!ReadDimension(fields[2], row.width) || !ReadDimension(fields[3], row.height) ||
-      (fields[4] != "0" && fields[4] != "1") || !IsSha256Hex(row.index_sha256) ||
-      !IsSha256Hex(row.palette_sha256)) {
+      (fields[4] != "0" && fields[4] != "1") || !IsSha256Hex(row.index_sha256) || !IsSha256Hex(row.palette_sha256)) {
     throw std::runtime_error("expected.tsv: a value out of shape: " + line);
   }
   row.interlaced = fields[4] == "1";
@@ -119,8 +117,7 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
 
 bool FileExists(const std::string& path) {
   std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
-         !error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found && !error;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -163,12 +160,11 @@ TemporaryFolder::~TemporaryFolder() {
   for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->is_directory(ignored)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ignored);
     }
   }
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                               ignored);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 

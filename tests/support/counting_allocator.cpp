@@ -17,8 +17,9 @@ void* Allocate(std::size_t size, std::size_t alignment) {
   const std::size_t header = alignment < alignof(std::max_align_t) ? alignof(std::max_align_t) : alignment;
   if (size > SIZE_MAX - header) return nullptr;
   if (size > limit.load() || live.load() > limit.load() - size) return nullptr;
-  void* raw = alignment <= alignof(std::max_align_t) ? std::malloc(header + size)
-                                                     : std::aligned_alloc(alignment, (header + size + alignment - 1) / alignment * alignment);
+  void* raw = alignment <= alignof(std::max_align_t)
+                  ? std::malloc(header + size)
+                  : std::aligned_alloc(alignment, (header + size + alignment - 1) / alignment * alignment);
   if (raw == nullptr) return nullptr;
   auto* block = static_cast<unsigned char*>(raw) + header;
   reinterpret_cast<std::size_t*>(block)[-1] = size;
@@ -54,15 +55,21 @@ void SetHeapLimit(std::size_t bytes) { limit.store(bytes); }
 }  // namespace testing_support
 
 using testing_support::AllocateOrThrow;
-using testing_support::Release;
 using testing_support::kPlain;
+using testing_support::Release;
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, kPlain); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size, kPlain); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return testing_support::Allocate(size == 0 ? 1 : size, kPlain); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return testing_support::Allocate(size == 0 ? 1 : size, kPlain); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return testing_support::Allocate(size == 0 ? 1 : size, kPlain);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return testing_support::Allocate(size == 0 ? 1 : size, kPlain);
+}
 void* operator new(std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) {
+  return AllocateOrThrow(size, static_cast<std::size_t>(a));
+}
 void operator delete(void* p) noexcept { Release(p, kPlain); }
 void operator delete[](void* p) noexcept { Release(p, kPlain); }
 void operator delete(void* p, std::size_t) noexcept { Release(p, kPlain); }

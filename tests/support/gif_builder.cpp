@@ -16,8 +16,7 @@ GifBuilder& GifBuilder::Header(const std::string& six_letters) {
 
 GifBuilder& GifBuilder::Screen(std::uint16_t width, std::uint16_t height, std::uint8_t flags) {
   bytes_.insert(bytes_.end(), {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                               static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
-                               flags, 0, 0});
+                               static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), flags, 0, 0});
   return *this;
 }
 

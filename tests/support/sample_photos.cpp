@@ -10,8 +10,9 @@ std::string SamplePhotoPath(const std::string& name, std::string& problem) {
   const char* chosen = std::getenv("LUMIKETT_SAMPLE_PHOTOS_DIR");
   const std::string folder = chosen != nullptr && *chosen != '\0' ? chosen : LUMIKETT_SAMPLE_PHOTOS_DIR;
   if (folder.empty()) {
-    problem = "scikit-image's sample photographs were not found when the build was configured: install "
-              "python3-skimage (tools/install-deps.sh test) and configure again";
+    problem =
+        "scikit-image's sample photographs were not found when the build was configured: install "
+        "python3-skimage (tools/install-deps.sh test) and configure again";
     return {};
   }
   const std::string path = folder + "/" + name;

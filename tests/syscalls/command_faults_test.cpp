@@ -13,8 +13,8 @@
 #include <QList>
 #include <QRgb>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -65,8 +65,8 @@ struct Scenario {
   const char* command;  // decode or encode
   const char* in_name;
   const char* out_name;
-  bool old_out;         // an old OUT with the traits GiveTraits gives
-  bool named;           // the file system makes no unnamed files: a hidden temporary name
+  bool old_out;  // an old OUT with the traits GiveTraits gives
+  bool named;    // the file system makes no unnamed files: a hidden temporary name
 };
 
 struct Outcome {
@@ -129,7 +129,8 @@ class Sweep {
       const Call& call = normal.calls[i];
       for (const int failure : fault_sweep::FailuresFor(call.kind)) {
         const Outcome run = Run(fault_sweep::FailurePlan(i + 1, failure));
-        const std::string why = Judge(call, failure, fault_sweep::Expect(call, failure, i, placed), run, i, normal, kept);
+        const std::string why =
+            Judge(call, failure, fault_sweep::Expect(call, failure, i, placed), run, i, normal, kept);
         tally.Count(call.kind, why.empty());
         if (!why.empty()) {
           std::ostringstream point;
@@ -171,10 +172,10 @@ class Sweep {
         return run.errors.empty() ? "" : "saved, but said \"" + run.errors + "\"";
       }
       const std::string marker = expect.warning == "folder sync" ? cause : expect.warning;
-      if (lines.size() != 1 || lines[0].rfind("lumikett: warning: ", 0) != 0 || lines[0].find(marker) == std::string::npos ||
-          lines[0].find(scenario_.out_name) == std::string::npos) {
-        return "saved, but did not say in one warning line naming OUT and \"" + marker + "\" what it could not do: got \"" +
-               run.errors + "\"";
+      if (lines.size() != 1 || lines[0].rfind("lumikett: warning: ", 0) != 0 ||
+          lines[0].find(marker) == std::string::npos || lines[0].find(scenario_.out_name) == std::string::npos) {
+        return "saved, but did not say in one warning line naming OUT and \"" + marker +
+               "\" what it could not do: got \"" + run.errors + "\"";
       }
       return "";
     }

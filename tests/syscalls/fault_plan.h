@@ -14,7 +14,8 @@ inline constexpr const char kFolder[] = "LUMIKETT_FAULTS_FOLDER";
 // KIND is the family of the call (open, stat, read, write, fsync, setxattr, rename...);
 // OBJECT the name in the folder ("." for the folder itself, "(unnamed)" for an O_TMPFILE);
 // DETAIL the attribute's name of an xattr call, the new name of a link or a rename,
-// "cloexec" for an open that asked for O_CLOEXEC, else empty; OUTCOME "ok", "failed ERRNO", or "injected HOW" for the call the plan failed.
+// "cloexec" for an open that asked for O_CLOEXEC, else empty; OUTCOME "ok", "failed ERRNO", or "injected HOW" for the
+// call the plan failed.
 inline constexpr const char kLog[] = "LUMIKETT_FAULTS_LOG";
 // "N:HOW": the N-th counted call (from 1) fails. HOW is an errno number, or "short": a read
 // or write of more than one byte then moves only half of what it was asked for.

@@ -144,7 +144,7 @@ void Unwatch(int fd) {
 }
 
 struct Fault {
-  int error = 0;       // the errno to fail with, without making the call
+  int error = 0;  // the errno to fail with, without making the call
   bool shorten = false;
 };
 
@@ -168,7 +168,8 @@ void End(const char* kind, const std::string& object, const std::string& detail,
   }
   line += "\n";
   const std::lock_guard<std::mutex> lock(guard);
-  if (plan.log_fd >= 0) [[maybe_unused]] const ssize_t ignored = real_write(plan.log_fd, line.data(), line.size());
+  if (plan.log_fd >= 0) [[maybe_unused]]
+    const ssize_t ignored = real_write(plan.log_fd, line.data(), line.size());
 }
 
 // Counts one watched call, fails it if the plan says so, and logs it. `call(shorten)` makes
@@ -440,7 +441,8 @@ int fsetxattr(int fd, const char* name, const void* value, size_t size, int flag
 
 int linkat(int from_dirfd, const char* from, int to_dirfd, const char* to, int flags) noexcept {
   static const auto real = REAL(linkat);
-  return OnTwo("link", from_dirfd, from, to_dirfd, to, [&](bool) { return real(from_dirfd, from, to_dirfd, to, flags); });
+  return OnTwo("link", from_dirfd, from, to_dirfd, to,
+               [&](bool) { return real(from_dirfd, from, to_dirfd, to, flags); });
 }
 int link(const char* from, const char* to) noexcept {
   static const auto real = REAL(link);

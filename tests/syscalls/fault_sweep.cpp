@@ -60,7 +60,7 @@ std::vector<Call> ReadLog(const std::string& path) {
 
 FileState StateOf(const std::string& path) {
   FileState state;
-  struct stat seen {};
+  struct stat seen = {};
   if (::lstat(path.c_str(), &seen) != 0) return state;
   state.exists = true;
   state.bytes = testing_support::ReadFileBytes(path);
@@ -84,11 +84,11 @@ std::string GiveTraits(const std::string& path, Permissions permissions) {
   constexpr std::uint32_t kNoId = 0xFFFFFFFF;
   std::string acl;
   for (int i = 0; i < 4; ++i) acl.push_back(i == 0 ? 2 : 0);  // version 2
-  PutEntry(acl, 0x01, 6, kNoId);   // user::rw-
-  PutEntry(acl, 0x02, 6, 12345);   // user:12345:rw-
-  PutEntry(acl, 0x04, 0, kNoId);   // group::---
-  PutEntry(acl, 0x10, 6, kNoId);   // mask::rw-
-  PutEntry(acl, 0x20, 0, kNoId);   // other::---
+  PutEntry(acl, 0x01, 6, kNoId);                              // user::rw-
+  PutEntry(acl, 0x02, 6, 12345);                              // user:12345:rw-
+  PutEntry(acl, 0x04, 0, kNoId);                              // group::---
+  PutEntry(acl, 0x10, 6, kNoId);                              // mask::rw-
+  PutEntry(acl, 0x20, 0, kNoId);                              // other::---
   if (permissions == Permissions::kAcl &&
       ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
     return std::string("the ACL: ") + std::strerror(errno);
@@ -132,7 +132,8 @@ std::string FailureName(int failure) {
 }
 
 std::string FailurePlan(std::size_t point, int failure) {
-  return std::to_string(point) + ":" + (failure == kShortMove ? std::string(fault_plan::kShort) : std::to_string(failure));
+  return std::to_string(point) + ":" +
+         (failure == kShortMove ? std::string(fault_plan::kShort) : std::to_string(failure));
 }
 
 Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t placed) {
@@ -140,7 +141,8 @@ Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t
   expectation.must_succeed = failure == EINTR || failure == kShortMove;
   if (call.kind == "fchown" && failure == EPERM) expectation.warning = "owner";
   const bool root_only = StartsWith(call.detail, "trusted.") || StartsWith(call.detail, "security.");
-  if (call.kind == "setxattr" && root_only && (failure == EPERM || failure == EACCES)) expectation.warning = call.detail;
+  if (call.kind == "setxattr" && root_only && (failure == EPERM || failure == EACCES))
+    expectation.warning = call.detail;
   if (call.kind == "fsync" && call.object == "." && placed != std::string::npos && index > placed && failure != EINTR) {
     expectation.warning = "folder sync";
   }

@@ -52,7 +52,7 @@ std::string GiveTraits(const std::string& path, Permissions permissions);
 // moves half of what it was asked for.
 inline constexpr int kShortMove = -1;
 std::vector<int> FailuresFor(const std::string& kind);
-std::string FailureName(int failure);  // "EIO", "short", ...
+std::string FailureName(int failure);                     // "EIO", "short", ...
 std::string FailurePlan(std::size_t point, int failure);  // the shim's LUMIKETT_FAULTS_FAIL
 
 // What a run must make of a failed call, as the program describes its saving and reading.

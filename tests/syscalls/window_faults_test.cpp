@@ -13,8 +13,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
-#include <QList>
 #include <QLineEdit>
+#include <QList>
 #include <QListView>
 #include <QMessageBox>
 #include <QPointer>

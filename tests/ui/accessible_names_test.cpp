@@ -73,7 +73,7 @@ class AccessibleNamesTest final : public QObject {
       if (QWidget* label = modal->findChild<QWidget*>("qt_msgboxex_icon_label")) icon = label->accessibleName();
       if (QWidget* row = modal->findChild<QWidget*>("qt_msgbox_buttonbox")) buttons = row->accessibleName();
       ui_test::Message ignored;
-      ui_test::Acknowledge(&ignored)(modal);
+      ui_test::Acknowledge (&ignored)(modal);
     });
     fixture.window().ShowFile(QFile::encodeName(fixture.Path("missing.gif")).toStdString(),
                               ui::FrmMain::FileArrival::kCommandLine);

@@ -48,8 +48,7 @@ class ApplicationTest final : public QObject {
         << QByteArray("offscreen") << QStringList{"--platform", "xcb"} << true;
     QTest::newRow("a FILE named offscreen is no platform")
         << QByteArray("xcb") << QStringList{"--", "offscreen"} << true;
-    QTest::newRow("---platform is no option") << QByteArray("xcb") << QStringList{"---platform", "offscreen"}
-                                              << true;
+    QTest::newRow("---platform is no option") << QByteArray("xcb") << QStringList{"---platform", "offscreen"} << true;
   }
   void aGtkThemeIsDroppedOnlyWithoutADisplay() {
     QFETCH(QByteArray, environment);

@@ -21,10 +21,10 @@
 using ui_test::Acknowledge;
 using ui_test::Answer;
 using ui_test::ChooseFile;
-using ui_test::WentAsScripted;
 using ui_test::ForceChoice;
 using ui_test::Message;
 using ui_test::ModalScript;
+using ui_test::WentAsScripted;
 using ui_test::WindowFixture;
 
 namespace {
@@ -194,8 +194,7 @@ class BadFilesTest final : public QObject {
     } else {
       QCOMPARE(Contents(path), old);
     }
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"old.gif"});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"old.gif"});
     if (target == "read-only folder" && !disk) {
       QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -27,8 +27,8 @@ using ui_test::Answer;
 using ui_test::Cancel;
 using ui_test::ChooseFile;
 using ui_test::Message;
-using ui_test::WentAsScripted;
 using ui_test::ModalScript;
+using ui_test::WentAsScripted;
 using ui_test::WindowFixture;
 using ui_test::WriteGif;
 
@@ -63,12 +63,11 @@ class CommandsTest final : public QObject {
     for (QAction* menu : fixture.window().menuBar()->actions()) {
       seen << menu->text();
       for (QAction* item : menu->menu()->actions()) {
-        seen << (item->isSeparator() ? QString("-")
-                                     : item->text() + " " + item->shortcut().toString());
+        seen << (item->isSeparator() ? QString("-") : item->text() + " " + item->shortcut().toString());
       }
     }
-    const QStringList want = {"文件(&F)", "打开(&O) Ctrl+O", "-", "加载GIF(&L) Ctrl+L",
-                              "保存GIF(&S) Ctrl+S", "-", "退出(&Q) Ctrl+Q", "帮助(&H)", "关于(&A) "};
+    const QStringList want = {"文件(&F)", "打开(&O) Ctrl+O", "-",        "加载GIF(&L) Ctrl+L", "保存GIF(&S) Ctrl+S",
+                              "-",        "退出(&Q) Ctrl+Q", "帮助(&H)", "关于(&A) "};
     QCOMPARE(seen, want);
   }
 
@@ -174,7 +173,7 @@ class CommandsTest final : public QObject {
     script.Then(ChooseFile(fixture.Path(name))).Then([&](QWidget* modal) {
       offsetDuringMessage = fixture.picData().pos();
       maximumDuringMessage = fixture.hSol().maximum();
-      Acknowledge(&message)(modal);
+      Acknowledge (&message)(modal);
     });
     QVERIFY(Trigger(fixture.window(), "mnuLoad"));
     QVERIFY(WentAsScripted(script));
@@ -264,8 +263,7 @@ class CommandsTest final : public QObject {
 
     Message question, message;
     ModalScript script;
-    script.Then(ChooseFile(path))
-        .Then(Answer(replace ? QMessageBox::Yes : QMessageBox::No, &question));
+    script.Then(ChooseFile(path)).Then(Answer(replace ? QMessageBox::Yes : QMessageBox::No, &question));
     if (replace) {
       script.Then(Acknowledge(&message));
     } else {
@@ -274,8 +272,8 @@ class CommandsTest final : public QObject {
     QVERIFY(Trigger(fixture.window(), "mnuSave"));
     QVERIFY(WentAsScripted(script));
     // Qt's own question as its Chinese translation words it ("… 已存在。…替换它吗？").
-    const QString qtQuestion = QCoreApplication::translate(
-        "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    const QString qtQuestion =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
     QVERIFY2(qtQuestion.contains("已存在"), qPrintable(qtQuestion));
     QCOMPARE(question.text, qtQuestion.arg("cat.gif"));
     QCOMPARE(question.icon, QMessageBox::Warning);
@@ -333,9 +331,10 @@ class CommandsTest final : public QObject {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QStringList>("listed");
-    QTest::newRow("Open") << "mnuOpen" << "图像文件 (*.bmp;*.jpg;*.gif)"
-                          << QStringList{"a.bmp", "b.JPG", "c.gif"};
-    QTest::newRow("Load GIF") << "mnuLoad" << "GIF文件 (*.gif)" << QStringList{"c.gif"};
+    QTest::newRow("Open") << "mnuOpen"
+                          << "图像文件 (*.bmp;*.jpg;*.gif)" << QStringList{"a.bmp", "b.JPG", "c.gif"};
+    QTest::newRow("Load GIF") << "mnuLoad"
+                              << "GIF文件 (*.gif)" << QStringList{"c.gif"};
   }
   void filtersListTheirTypes() {
     QFETCH(QString, item);
@@ -453,7 +452,7 @@ class CommandsTest final : public QObject {
         hasIcon = !box->iconPixmap().isNull();
       }
       Message ignored;
-      Acknowledge(&ignored)(modal);
+      Acknowledge (&ignored)(modal);
     });
     QVERIFY(Trigger(fixture.window(), "mnuAbout"));
     QVERIFY(WentAsScripted(script));
@@ -493,8 +492,7 @@ class CommandsTest final : public QObject {
     QTest::addColumn<QSize>("shown");
     const Arrival start = Arrival::kCommandLine, drop = Arrival::kDrop;
     QTest::newRow("start, a GIF: shown, no box") << "x.gif" << start << "" << QSize(40, 30);
-    QTest::newRow("start, a GIF by its bytes, whatever its name")
-        << "x.data" << start << "" << QSize(40, 30);
+    QTest::newRow("start, a GIF by its bytes, whatever its name") << "x.data" << start << "" << QSize(40, 30);
     QTest::newRow("start, a BMP") << "x.bmp" << start << "" << QSize(12, 34);
     QTest::newRow("start, a missing GIF") << "none.gif" << start << "加载失败！" << QSize(0, 0);
     QTest::newRow("start, a missing picture") << "none.jpg" << start << "loader" << QSize(0, 0);
@@ -531,14 +529,22 @@ class CommandsTest final : public QObject {
     QTest::addColumn<float>("seconds");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a sixteenth") << 0.0625f << "C" << "0.0625";
-    QTest::newRow("zero") << 0.0f << "C" << "0.0000";
-    QTest::newRow("rounded to four places") << 0.00006f << "C" << "0.0001";
-    QTest::newRow("grouped from a thousand on") << 1234.5f << "C" << "1,234.5000";
-    QTest::newRow("below a thousand, no group") << 999.99994f << "C" << "999.9999";
-    QTest::newRow("two groups") << 1234567.0f << "C" << "1,234,567.0000";
-    QTest::newRow("the locale's separators") << 1234.5f << "de_DE" << "1.234,5000";
-    QTest::newRow("Chinese") << 1234.5f << "zh_CN" << "1,234.5000";
+    QTest::newRow("a sixteenth") << 0.0625f << "C"
+                                 << "0.0625";
+    QTest::newRow("zero") << 0.0f << "C"
+                          << "0.0000";
+    QTest::newRow("rounded to four places") << 0.00006f << "C"
+                                            << "0.0001";
+    QTest::newRow("grouped from a thousand on") << 1234.5f << "C"
+                                                << "1,234.5000";
+    QTest::newRow("below a thousand, no group") << 999.99994f << "C"
+                                                << "999.9999";
+    QTest::newRow("two groups") << 1234567.0f << "C"
+                                << "1,234,567.0000";
+    QTest::newRow("the locale's separators") << 1234.5f << "de_DE"
+                                             << "1.234,5000";
+    QTest::newRow("Chinese") << 1234.5f << "zh_CN"
+                             << "1,234.5000";
   }
   void elapsedSeconds() {
     QFETCH(float, seconds);

@@ -70,9 +70,10 @@ class DragTest final : public QObject {
     };
     for (const Step& step : steps) {
       MoveTo(picture, start + step.by);
-      QVERIFY2(State(fixture) == Want(step.horizontal, step.vertical),
-               qPrintable(QString("%1: got %2, want %3")
-                              .arg(step.reason, State(fixture), Want(step.horizontal, step.vertical))));
+      QVERIFY2(
+          State(fixture) == Want(step.horizontal, step.vertical),
+          qPrintable(
+              QString("%1: got %2, want %3").arg(step.reason, State(fixture), Want(step.horizontal, step.vertical))));
       QCOMPARE(Pointer(*picture), Qt::ClosedHandCursor);
     }
     MoveTo(picture, start + QPoint(-60, -40));

@@ -2,8 +2,8 @@
 // Load GIF and Save GIF commands, the line for data that ends early, and Open's Chinese texts.
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -68,7 +68,7 @@ ModalScript::Step Read(Box* seen, const std::function<void()>& first = {}) {
       seen->reasonShown = label != nullptr && label->isVisible() && label->text() == seen->reason;
     }
     ui_test::Message ignored;
-    ui_test::Acknowledge(&ignored)(modal);
+    ui_test::Acknowledge (&ignored)(modal);
   };
 }
 
@@ -142,9 +142,9 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
 // each reason different from every other one, else false with the rows that did not. `release`
 // runs after each row, before its fixture's folder is removed: a disk mounted in that folder
 // must be gone first.
-[[nodiscard]] bool ReasonsAsExpected(const char* item, const QString& failureText, const std::vector<Fault>& faults,
-                                     const std::function<bool(WindowFixture&)>& setUp,
-                                     const std::function<void()>& release = [] {}) {
+[[nodiscard]] bool ReasonsAsExpected(
+    const char* item, const QString& failureText, const std::vector<Fault>& faults,
+    const std::function<bool(WindowFixture&)>& setUp, const std::function<void()>& release = [] {}) {
   struct Release {
     const std::function<void()>& call;
     ~Release() { call(); }
@@ -207,8 +207,8 @@ QString Locked(const QString& path, std::vector<int>& held) {
 }
 
 // A folder with a small tmpfs over it; an empty path and `skip` set where none can be mounted.
-QString MountedFolder(WindowFixture& fixture, const char* options, std::vector<std::unique_ptr<testing_support::Tmpfs>>& disks,
-                      QString& skip) {
+QString MountedFolder(WindowFixture& fixture, const char* options,
+                      std::vector<std::unique_ptr<testing_support::Tmpfs>>& disks, QString& skip) {
   const QString folder = fixture.Path("disk");
   QDir().mkpath(folder);
   if (const std::string& why = testing_support::WhyNoTmpfs(); !why.empty()) {
@@ -229,6 +229,7 @@ class FailureReasonsTest final : public QObject {
   void loadGifSaysWhy() {
     std::vector<int> held;
     const Bytes good = testing_support::EncodeToGifFile({2, 2, {0, 1, 1, 0}});
+    const Bytes text = {'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o'};
     const std::vector<Fault> faults = {
         {"a missing file", [](WindowFixture& f, QString&) { return f.Path("missing.gif"); }, "文件不存在。"},
         {"a file without read permission",
@@ -244,14 +245,11 @@ class FailureReasonsTest final : public QObject {
            return f.Path("fifo.gif");
          },
          "不是普通文件。"},
-        {"a folder",
-         [](WindowFixture& f, QString&) { return MadeFolder(f, "folder.gif"); },
-         "这是一个文件夹。"},
+        {"a folder", [](WindowFixture& f, QString&) { return MadeFolder(f, "folder.gif"); }, "这是一个文件夹。"},
         {"a file another program holds locked",
          [&](WindowFixture& f, QString&) { return Locked(Made(f, "locked.gif", good), held); },
          "文件正被另一个程序使用。"},
-        {"a text file",
-         [](WindowFixture& f, QString&) { return Made(f, "text.gif", Bytes{'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o'}); },
+        {"a text file", [&](WindowFixture& f, QString&) { return Made(f, "text.gif", text); },
          "这不是 GIF 文件：它不以 GIF87a 或 GIF89a 开头。"},
         {"a screen and a trailer, no image",
          [](WindowFixture& f, QString&) {
@@ -291,8 +289,8 @@ class FailureReasonsTest final : public QObject {
     std::vector<std::unique_ptr<testing_support::Tmpfs>> disks;
     const Bytes old = {'G', 'I', 'F', '8', '9', 'a', 'o', 'l', 'd'};
     const std::vector<Fault> faults = {
-        {"a folder that does not exist",
-         [](WindowFixture& f, QString&) { return f.Path("missing/new.gif"); }, "文件夹不存在。"},
+        {"a folder that does not exist", [](WindowFixture& f, QString&) { return f.Path("missing/new.gif"); },
+         "文件夹不存在。"},
         {"a folder without write permission",
          [](WindowFixture& f, QString&) {
            QDir().mkpath(f.Path("shut"));
@@ -328,10 +326,9 @@ class FailureReasonsTest final : public QObject {
            return shared + "/planted.gif";
          },
          "拒绝跟随另一个用户在共享文件夹中创建的符号链接。"},
-        {"a name of 300 bytes",
-         [](WindowFixture& f, QString&) { return f.Path(QString(296, u'n') + ".gif"); }, "文件名太长。"},
-        {"a path that is a folder",
-         [](WindowFixture& f, QString&) { return MadeFolder(f, "folder.gif"); },
+        {"a name of 300 bytes", [](WindowFixture& f, QString&) { return f.Path(QString(296, u'n') + ".gif"); },
+         "文件名太长。"},
+        {"a path that is a folder", [](WindowFixture& f, QString&) { return MadeFolder(f, "folder.gif"); },
          "这是一个文件夹。"},
         {"a picture whose 8-bit copy the heap cannot hold",
          [](WindowFixture& f, QString&) {
@@ -398,10 +395,9 @@ class FailureReasonsTest final : public QObject {
       const Bytes bytes = SmallPicture(codes);
       return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     };
-    QTest::newRow("every pixel") << gif({{4, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {1, 4}, {1, 4}, {5, 4}})
-                                 << QString();
-    QTest::newRow("an end code after three pixels") << gif({{4, 3}, {1, 3}, {1, 3}, {1, 3}, {5, 4}})
-                                                    << QString("图像数据提前结束：3 行中有 1 行完整。");
+    QTest::newRow("every pixel") << gif({{4, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 4}, {1, 4}, {1, 4}, {5, 4}}) << QString();
+    QTest::newRow("an end code after three pixels")
+        << gif({{4, 3}, {1, 3}, {1, 3}, {1, 3}, {5, 4}}) << QString("图像数据提前结束：3 行中有 1 行完整。");
     QTest::newRow("an end code at once") << gif({{4, 3}, {5, 3}}) << QString("图像数据提前结束：3 行中有 0 行完整。");
   }
   void dataThatEndsEarlyGetsOneLine() {
@@ -431,10 +427,14 @@ class FailureReasonsTest final : public QObject {
   void openSaysWhyInChinese_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("text");
-    QTest::newRow("a file that is no picture") << "text" << "不支持的图像格式";
-    QTest::newRow("a missing file") << "missing" << "文件未找到";
-    QTest::newRow("a file without read permission") << "secret" << "没有读取此文件的权限。";
-    QTest::newRow("a file another program holds locked") << "locked" << "文件正被另一个程序使用。";
+    QTest::newRow("a file that is no picture") << "text"
+                                               << "不支持的图像格式";
+    QTest::newRow("a missing file") << "missing"
+                                    << "文件未找到";
+    QTest::newRow("a file without read permission") << "secret"
+                                                    << "没有读取此文件的权限。";
+    QTest::newRow("a file another program holds locked") << "locked"
+                                                         << "文件正被另一个程序使用。";
   }
   void openSaysWhyInChinese() {
     QFETCH(QString, fault);

@@ -23,9 +23,9 @@ using testing_support::Bytes;
 using ui_test::Acknowledge;
 using ui_test::Answer;
 using ui_test::ChooseFile;
-using ui_test::WentAsScripted;
 using ui_test::Message;
 using ui_test::ModalScript;
+using ui_test::WentAsScripted;
 using ui_test::WindowFixture;
 
 namespace {
@@ -71,9 +71,7 @@ class FileNamesTest final : public QObject {
     Message question, saved;
     QString offered;
     ModalScript save;
-    save.Then(ChooseFile(Shown(picture), &offered))
-        .Then(Answer(QMessageBox::Yes, &question))
-        .Then(Acknowledge(&saved));
+    save.Then(ChooseFile(Shown(picture), &offered)).Then(Answer(QMessageBox::Yes, &question)).Then(Acknowledge(&saved));
     QVERIFY(Trigger(fixture.window(), "mnuSave"));
     QVERIFY(WentAsScripted(save));
     QCOMPARE(offered, Shown(picture));
@@ -128,8 +126,10 @@ class FileNamesTest final : public QObject {
   void aFifoIsRefusedAtOnce_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("named as a picture: Open's box") << "fifo.png" << "不是普通文件。";
-    QTest::newRow("named as a GIF: Load GIF's box") << "fifo.gif" << "加载失败！";
+    QTest::newRow("named as a picture: Open's box") << "fifo.png"
+                                                    << "不是普通文件。";
+    QTest::newRow("named as a GIF: Load GIF's box") << "fifo.gif"
+                                                    << "加载失败！";
   }
   void aFifoIsRefusedAtOnce() {
     QFETCH(QString, name);

@@ -91,7 +91,7 @@ class HighDensityTest final : public QObject {
     ui_test::ModalScript script;
     script.Then(ui_test::ChooseFile(gif)).Then([&](QWidget* modal) {
       shown = fixture.picClip().grab().toImage();
-      ui_test::Acknowledge(&message)(modal);
+      ui_test::Acknowledge (&message)(modal);
     });
     fixture.window().findChild<QAction*>("mnuLoad")->trigger();
     QVERIFY(ui_test::WentAsScripted(script));

@@ -22,8 +22,7 @@ QString Describe(const QScrollBar& bar) {
                          : QString("disabled");
 }
 QString Describe(const Bar& bar) {
-  return bar.enabled ? QString("enabled, max %1, page %2").arg(bar.maximum).arg(bar.pageStep)
-                     : QString("disabled");
+  return bar.enabled ? QString("enabled, max %1, page %2").arg(bar.maximum).arg(bar.pageStep) : QString("disabled");
 }
 
 // One input the view takes: the wheel turned over one of its parts, or a key pressed.
@@ -54,8 +53,8 @@ void Send(WindowFixture& fixture, const Input& input) {
                     : input.part == Input::Part::kVSol ? static_cast<QWidget&>(fixture.vSol())
                                                        : static_cast<QWidget&>(fixture.picData());
   const QPointF at(target.width() / 2.0, target.height() / 2.0);
-  QWheelEvent event(at, target.mapToGlobal(at), QPoint(), input.angle, Qt::NoButton, input.modifiers,
-                    Qt::NoScrollPhase, false);
+  QWheelEvent event(at, target.mapToGlobal(at), QPoint(), input.angle, Qt::NoButton, input.modifiers, Qt::NoScrollPhase,
+                    false);
   QApplication::sendEvent(&target, &event);
 }
 
@@ -94,10 +93,8 @@ class LayoutTest final : public QObject {
     QTest::addColumn<Bar>("horizontal");
     QTest::addColumn<Bar>("vertical");
     // The first viewport is 296 x 190.
-    QTest::newRow("exactly as wide and as high as the viewport")
-        << QSize(296, 190) << Bar{} << Bar{};
-    QTest::newRow("one pixel wider: a range of one")
-        << QSize(297, 190) << Bar{true, 1, 296} << Bar{};
+    QTest::newRow("exactly as wide and as high as the viewport") << QSize(296, 190) << Bar{} << Bar{};
+    QTest::newRow("one pixel wider: a range of one") << QSize(297, 190) << Bar{true, 1, 296} << Bar{};
     QTest::newRow("one pixel higher") << QSize(296, 191) << Bar{} << Bar{true, 1, 190};
     QTest::newRow("wider, not higher: only HSol") << QSize(900, 100) << Bar{true, 604, 296} << Bar{};
     QTest::newRow("higher, not wider: only VSol") << QSize(100, 700) << Bar{} << Bar{true, 510, 190};
@@ -118,8 +115,7 @@ class LayoutTest final : public QObject {
 
     fixture.hSol().setValue(fixture.hSol().maximum());
     fixture.vSol().setValue(fixture.vSol().maximum());
-    const QPoint end(horizontal.enabled ? 296 - picture.width() : 0,
-                     vertical.enabled ? 190 - picture.height() : 0);
+    const QPoint end(horizontal.enabled ? 296 - picture.width() : 0, vertical.enabled ? 190 - picture.height() : 0);
     QCOMPARE(fixture.picData().pos(), end);
   }
 
@@ -223,8 +219,7 @@ class LayoutTest final : public QObject {
     // From both bars at 100; a wheel notch is three lines of 20 pixels, a key one line.
     QTest::newRow("wheel down") << Wheel(Part::kPicture, kDown) << QPoint(100, 160);
     QTest::newRow("wheel up") << Wheel(Part::kPicture, kUp) << QPoint(100, 40);
-    QTest::newRow("shift+wheel down goes right") << Wheel(Part::kPicture, kDown, Qt::ShiftModifier)
-                                                  << QPoint(160, 100);
+    QTest::newRow("shift+wheel down goes right") << Wheel(Part::kPicture, kDown, Qt::ShiftModifier) << QPoint(160, 100);
     QTest::newRow("tilt wheel right") << Wheel(Part::kPicture, kRight) << QPoint(160, 100);
     QTest::newRow("wheel over HSol moves HSol") << Wheel(Part::kHSol, kDown) << QPoint(160, 100);
     QTest::newRow("wheel over VSol moves VSol") << Wheel(Part::kVSol, kDown) << QPoint(100, 160);

@@ -20,9 +20,7 @@ constexpr int kPollMilliseconds = 10;
 // A step that waits this long for its window fails: the command did not show it.
 constexpr int kGiveUpTicks = 1000;
 
-void CloseLater(QWidget* modal, const char* how) {
-  QMetaObject::invokeMethod(modal, how, Qt::QueuedConnection);
-}
+void CloseLater(QWidget* modal, const char* how) { QMetaObject::invokeMethod(modal, how, Qt::QueuedConnection); }
 
 const ModalScript* running = nullptr;  // the one script that answers windows now
 
@@ -30,8 +28,9 @@ const ModalScript* running = nullptr;  // the one script that answers windows no
 
 ModalScript::ModalScript() {
   if (running != nullptr) {
-    qFatal("a modal script started while another still answers windows: finish the first "
-           "(WentAsScripted or Finish) before the next command");
+    qFatal(
+        "a modal script started while another still answers windows: finish the first "
+        "(WentAsScripted or Finish) before the next command");
   }
   running = this;
   connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
@@ -103,8 +102,7 @@ void ModalScript::Poll() {
   if (steps_.empty()) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     unexpected_ << QString("unexpected %1 \"%2\"")
-                       .arg(modal->metaObject()->className(),
-                            box != nullptr ? box->text() : modal->windowTitle());
+                       .arg(modal->metaObject()->className(), box != nullptr ? box->text() : modal->windowTitle());
     CloseLater(modal, "reject");
     return;
   }
@@ -142,8 +140,7 @@ ModalScript::Step ForceChoice(const QString& path) {
   return [path](QWidget* modal) {
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->selectFile(path);
     QMetaObject::invokeMethod(
-        modal, [modal] { static_cast<QDialog*>(modal)->done(QDialog::Accepted); },
-        Qt::QueuedConnection);
+        modal, [modal] { static_cast<QDialog*>(modal)->done(QDialog::Accepted); }, Qt::QueuedConnection);
   };
 }
 

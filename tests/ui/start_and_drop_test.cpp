@@ -25,16 +25,14 @@
 using ui_test::Acknowledge;
 using ui_test::Cancel;
 using ui_test::Message;
-using ui_test::WentAsScripted;
 using ui_test::ModalScript;
+using ui_test::WentAsScripted;
 using ui_test::WindowFixture;
 using ui_test::WriteGif;
 
 namespace {
 
-QByteArray FileUrl(const QString& path) {
-  return "file://" + QFile::encodeName(path).toPercentEncoding("/");
-}
+QByteArray FileUrl(const QString& path) { return "file://" + QFile::encodeName(path).toPercentEncoding("/"); }
 
 // Where a box sat and what it belonged to, seen while it was up.
 struct Placement {
@@ -51,7 +49,7 @@ ModalScript::Step Record(const ui::FrmMain& window, Placement* seen) {
     seen->windowOnScreen = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
     seen->offCentre = modal->frameGeometry().center() - window.frameGeometry().center();
     seen->width = modal->width();
-    Acknowledge(&seen->message)(modal);
+    Acknowledge (&seen->message)(modal);
   };
 }
 
@@ -91,16 +89,14 @@ class StartAndDropTest final : public QObject {
 
     const QRect available = fixture.window().screen()->availableGeometry();
     const QRect frame = fixture.window().frameGeometry();
-    QVERIFY2(available.contains(frame), qPrintable(QString("frame %1,%2 %3x%4")
-                                                       .arg(frame.x()).arg(frame.y())
-                                                       .arg(frame.width()).arg(frame.height())));
+    QVERIFY2(
+        available.contains(frame),
+        qPrintable(QString("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     const QSize whole = picture + QSize(16, 16);
     const QSize client = fixture.clientArea().size();
     const QSize room = client + (available.size() - frame.size());
     // Either the whole picture, or as much as the screen has; the first size at the least.
-    const auto expected = [](int all, int most, int least) {
-      return std::max(std::min(all, most), least);
-    };
+    const auto expected = [](int all, int most, int least) { return std::max(std::min(all, most), least); };
     QCOMPARE(client.width(), expected(whole.width(), room.width(), 312));
     QCOMPARE(client.height(), expected(whole.height(), room.height(), 206));
     QCOMPARE(fixture.hSol().isEnabled(), whole.width() > room.width());
@@ -113,8 +109,12 @@ class StartAndDropTest final : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");  // empty: Open's error text, whatever the loader says
     QTest::addColumn<QString>("title");
-    QTest::newRow("a GIF: Load GIF's box") << "broken.gif" << "加载失败！" << "Lumikett";
-    QTest::newRow("a picture: Open's box") << "missing.jpg" << "" << "";
+    QTest::newRow("a GIF: Load GIF's box") << "broken.gif"
+                                           << "加载失败！"
+                                           << "Lumikett";
+    QTest::newRow("a picture: Open's box") << "missing.jpg"
+                                           << ""
+                                           << "";
   }
   void aFileStartThatFailsTellsOverTheWindow() {
     QFETCH(QString, name);
@@ -218,8 +218,8 @@ class StartAndDropTest final : public QObject {
     QTest::addColumn<QByteArray>("path");  // empty: none
     QTest::newRow("one file") << QByteArray("file:///tmp/a.gif\r\n") << QByteArray("/tmp/a.gif");
     QTest::newRow("no line end") << QByteArray("file:///tmp/a.gif") << QByteArray("/tmp/a.gif");
-    QTest::newRow("the first of two")
-        << QByteArray("file:///tmp/a.gif\r\nfile:///tmp/b.gif\r\n") << QByteArray("/tmp/a.gif");
+    QTest::newRow("the first of two") << QByteArray("file:///tmp/a.gif\r\nfile:///tmp/b.gif\r\n")
+                                      << QByteArray("/tmp/a.gif");
     QTest::newRow("comments and remote URLs skipped")
         << QByteArray("# from a browser\r\nhttp://example.org/a.gif\r\nfile:///tmp/b.bmp\r\n")
         << QByteArray("/tmp/b.bmp");
@@ -256,29 +256,26 @@ class StartAndDropTest final : public QObject {
     QTest::addColumn<int>("modifiers");  // Qt::KeyboardModifiers held over the drop
     const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
     QTest::newRow("a GIF on the view: Load GIF with its box")
-        << "file://$/x.gif\r\n" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
-    QTest::newRow("a BMP on a bar: Open") << "file://$/x.bmp\r\n" << copyOrMove << "VSol" << true
-                                          << "" << QSize(12, 34) << 0;
-    QTest::newRow("on the menu bar, the first of two")
-        << "file://$/x.bmp\r\nfile://$/x.gif\r\n" << copyOrMove << "menuBar" << true << ""
-        << QSize(12, 34) << 0;
-    QTest::newRow("a name with a space and Chinese") << "file://$/%E7%8C%AB%201.gif" << copyOrMove
-                                                     << "PicClip" << true << "加载成功！"
-                                                     << QSize(40, 30) << 0;
-    QTest::newRow("a missing GIF: Load GIF's failure") << "file://$/none.gif" << copyOrMove
-                                                       << "PicClip" << true << "加载失败！"
-                                                       << QSize(0, 0) << 0;
+        << "file://$/x.gif\r\n"
+        << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
+    QTest::newRow("a BMP on a bar: Open") << "file://$/x.bmp\r\n"
+                                          << copyOrMove << "VSol" << true << "" << QSize(12, 34) << 0;
+    QTest::newRow("on the menu bar, the first of two") << "file://$/x.bmp\r\nfile://$/x.gif\r\n"
+                                                       << copyOrMove << "menuBar" << true << "" << QSize(12, 34) << 0;
+    QTest::newRow("a name with a space and Chinese")
+        << "file://$/%E7%8C%AB%201.gif" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
+    QTest::newRow("a missing GIF: Load GIF's failure")
+        << "file://$/none.gif" << copyOrMove << "PicClip" << true << "加载失败！" << QSize(0, 0) << 0;
     QTest::newRow("a link only, taken as a link")
         << "file://$/x.gif" << int(Qt::LinkAction) << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
     // Taking a move would tell the file manager to delete the file.
-    QTest::newRow("a move only: refused") << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip"
-                                          << false << "" << QSize(0, 0) << 0;
+    QTest::newRow("a move only: refused")
+        << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << false << "" << QSize(0, 0) << 0;
     // Shift asks the file manager for a move, which it then proposes: still taken as a copy.
-    QTest::newRow("a move proposed: taken as a copy")
-        << "file://$/x.gif" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30)
-        << int(Qt::ShiftModifier);
-    QTest::newRow("a web address: ignored") << "https://example.org/x.gif" << copyOrMove
-                                            << "PicClip" << false << "" << QSize(0, 0) << 0;
+    QTest::newRow("a move proposed: taken as a copy") << "file://$/x.gif" << copyOrMove << "PicClip" << true
+                                                      << "加载成功！" << QSize(40, 30) << int(Qt::ShiftModifier);
+    QTest::newRow("a web address: ignored")
+        << "https://example.org/x.gif" << copyOrMove << "PicClip" << false << "" << QSize(0, 0) << 0;
   }
   void dropsOnTheWindow() {
     QFETCH(QString, list);
@@ -293,8 +290,7 @@ class StartAndDropTest final : public QObject {
     WriteGif(fixture.Path("x.gif"), 40, 30);
     WriteGif(fixture.Path("猫 1.gif"), 40, 30);
     QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
-    QWidget* target = part == "menuBar" ? fixture.window().menuWidget()
-                                        : fixture.window().findChild<QWidget*>(part);
+    QWidget* target = part == "menuBar" ? fixture.window().menuWidget() : fixture.window().findChild<QWidget*>(part);
     QVERIFY(target != nullptr);
 
     QMimeData data;

@@ -6,11 +6,11 @@
 
 #include "ui/application.h"
 
-#define LUMIKETT_UI_TEST_MAIN(TestClass)        \
-  int main(int argc, char* argv[]) {            \
-    ui::PrepareEnvironment(argc, argv);         \
-    QApplication application(argc, argv);       \
-    ui::Session session(application);           \
-    TestClass test;                             \
-    return QTest::qExec(&test, argc, argv);     \
+#define LUMIKETT_UI_TEST_MAIN(TestClass)    \
+  int main(int argc, char* argv[]) {        \
+    ui::PrepareEnvironment(argc, argv);     \
+    QApplication application(argc, argv);   \
+    ui::Session session(application);       \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
   }

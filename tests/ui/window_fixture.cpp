@@ -79,8 +79,7 @@ void WriteGif(const QString& path, int width, int height) {
   picture.width = width;
   picture.height = height;
   picture.rows.assign(static_cast<std::size_t>(width) * height, 0);
-  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                                  testing_support::EncodeToGifFile(picture));
+  testing_support::WriteFileBytes(QFile::encodeName(path).toStdString(), testing_support::EncodeToGifFile(picture));
 }
 
 }  // namespace ui_test
