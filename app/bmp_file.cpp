@@ -32,10 +32,10 @@ bool WriteBmpFile(const std::string& path, std::span<const std::uint8_t> bitmapI
   platform::OutputFile file;
   if (!file.Create(path) || !file.Write(file_header) || !file.Write(bitmapInfo.first(gif::kBitmapInfoSize)) ||
       !file.Write(pixels) || !file.Commit()) {
-    result.file_error = file.error();
+    result.file_error = file.Error();
     return false;
   }
-  result.warnings = file.warnings();
+  result.warnings = file.Warnings();
   return true;
 }
 

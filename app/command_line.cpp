@@ -21,8 +21,8 @@ std::string_view AsQtOption(std::string_view argument) {
   return argument;
 }
 
-template <std::size_t N>
-bool Contains(const std::string_view (&list)[N], std::string_view word) {
+template <std::size_t kN>
+bool Contains(const std::string_view (&list)[kN], std::string_view word) {
   return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 
@@ -37,18 +37,18 @@ CommandLine Problem(std::string problem) {
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   std::vector<std::string> positional;
-  bool help = false, helpAll = false, version = false;
-  bool filesOnly = false;
+  bool help = false, help_all = false, version = false;
+  bool files_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (filesOnly || !argument.starts_with('-') || argument == "-") {
+    if (files_only || !argument.starts_with('-') || argument == "-") {
       positional.emplace_back(argument);
     } else if (argument == "--") {
-      filesOnly = true;
+      files_only = true;
     } else if (argument == "-h" || argument == "--help") {
       help = true;
     } else if (argument == "--help-all") {
-      helpAll = true;
+      help_all = true;
     } else if (argument == "-v" || argument == "--version") {
       version = true;
     } else if (Contains(kQtFlags, AsQtOption(argument))) {
@@ -60,10 +60,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   }
 
   CommandLine line;
-  if (helpAll || help || version) {
-    line.action = helpAll ? CommandLine::Action::kHelpAll
-                  : help  ? CommandLine::Action::kHelp
-                          : CommandLine::Action::kVersion;
+  if (help_all || help || version) {
+    line.action = help_all ? CommandLine::Action::kHelpAll
+                  : help   ? CommandLine::Action::kHelp
+                           : CommandLine::Action::kVersion;
     return line;
   }
   const std::string command = positional.empty() ? std::string() : positional.front();

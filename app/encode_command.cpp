@@ -20,8 +20,8 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
   // Qt's reader gives a GIF whose data ends early as a whole picture; read as decode reads
   // it, the command says what decode says. Read now, while IN is the file Qt read (OUT may
   // be the same file).
-  gif::GifReadResult asDecoded;
-  const bool isGif = ReadAsDecodeDoes(input, asDecoded);
+  gif::GifReadResult as_decoded;
+  const bool is_gif = ReadAsDecodeDoes(input, as_decoded);
   // What a picture box sized to the picture holds after the picture is assigned to it. The
   // picture goes first, so that the canvas takes its pixels over rather than copying them.
   QImage image = platform::ImageOf(picture);
@@ -33,14 +33,14 @@ int RunEncodeCommand(const std::string& input, const std::string& output, std::o
     return 1;
   }
   gif::GifWriteResult written;
-  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.image()), output, written)) {
+  if (!gif::WriteGifFile(platform::BitmapPicture(canvas.Image()), output, written)) {
     errors << Line(LineId::kCannotWrite, {output, WriteFailureWords(written)}) << "\n";
     return 1;
   }
   for (const std::string& warning : SaveWarningLines(written.warnings, output)) {
     errors << Line(LineId::kWarning, {warning}) << "\n";
   }
-  if (isGif) WarnIfEndedEarly(input, asDecoded, errors);
+  if (is_gif) WarnIfEndedEarly(input, as_decoded, errors);
   return 0;
 }
 

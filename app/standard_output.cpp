@@ -18,12 +18,12 @@ namespace {
 
 void CloseStandardOutput() {
   const bool pending = __fpending(stdout) != 0;
-  const bool failedBefore = std::ferror(stdout) != 0;
+  const bool failed_before = std::ferror(stdout) != 0;
   errno = 0;
-  const bool closeFailed = std::fclose(stdout) != 0;
-  const int error = closeFailed ? errno : 0;
+  const bool close_failed = std::fclose(stdout) != 0;
+  const int error = close_failed ? errno : 0;
   // A standard output closed by the caller (EBADF) is no failure when nothing was meant for it.
-  if (!failedBefore && (!closeFailed || (!pending && error == EBADF))) return;
+  if (!failed_before && (!close_failed || (!pending && error == EBADF))) return;
   const std::string line =
       error != 0 ? Line(LineId::kWriteErrorBecause, {std::strerror(error)}) : Line(LineId::kWriteError);
   std::fprintf(stderr, "%s\n", line.c_str());

@@ -21,7 +21,7 @@ struct Input {
   std::int64_t stride = 0;
   bool interlaced = false;
 
-  std::int64_t pixel_count() const { return std::int64_t{width} * height; }
+  std::int64_t PixelCount() const { return std::int64_t{width} * height; }
 };
 
 // The folder named by LUMIKETT_BENCH_INPUTS, else the one run.sh fills by default: inputs/

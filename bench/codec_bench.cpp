@@ -29,7 +29,7 @@ using bench::Input;
 
 void CountPixels(benchmark::State& state, const Input& input) {
   state.counters["Mpx/s"] =
-      benchmark::Counter(static_cast<double>(input.pixel_count()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter(static_cast<double>(input.PixelCount()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void DecodeOurs(benchmark::State& state, const Input& input) {
@@ -64,7 +64,7 @@ void DecodeGiflib(benchmark::State& state, const Input& input) {
 
 void DecodeStb(benchmark::State& state, const Input& input) {
   for (auto _ : state) {
-    if (bench::StbDecode(input.file) != input.pixel_count()) state.SkipWithError("stb_image failed");
+    if (bench::StbDecode(input.file) != input.PixelCount()) state.SkipWithError("stb_image failed");
   }
   CountPixels(state, input);
 }
@@ -81,12 +81,12 @@ void Copy(benchmark::State& state, const Input& input) {
 void EncodeOurs(benchmark::State& state, const Input& input) {
   platform::MemorySink sink;
   for (auto _ : state) {
-    sink.clear();
+    sink.Clear();
     if (!gif::WriteGifStream(gif::AsBytes(input.info), input.pixels, sink, input.interlaced ? gif::kInterlaced : 0))
       state.SkipWithError("encode failed");
-    benchmark::DoNotOptimize(sink.bytes().data());
+    benchmark::DoNotOptimize(sink.Bytes().data());
   }
-  state.counters["bytes"] = static_cast<double>(sink.bytes().size());
+  state.counters["bytes"] = static_cast<double>(sink.Bytes().size());
   CountPixels(state, input);
 }
 
@@ -106,7 +106,7 @@ void EncodeGiflib(benchmark::State& state, const Input& input) {
 bool AgreeOnPixels(const Input& input) {
   std::vector<std::uint8_t> pixels(input.pixels.size());
   return testing_support::DecodeWithGiflibInto(input.file, pixels) && std::ranges::equal(pixels, input.pixels) &&
-         bench::StbDecode(input.file) == input.pixel_count();
+         bench::StbDecode(input.file) == input.PixelCount();
 }
 
 }  // namespace
@@ -124,14 +124,14 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     Run run;
-  } kCases[] = {
+  } k_cases[] = {
       {"decode/%s/lumikett", DecodeOurs}, {"decode/%s/lumikett_file", DecodeOursFromFile},
       {"decode/%s/giflib", DecodeGiflib}, {"decode/%s/stb_image", DecodeStb},
       {"decode/%s/memcpy", Copy},         {"encode/%s/lumikett", EncodeOurs},
       {"encode/%s/giflib", EncodeGiflib},
   };
   for (const Input& input : inputs) {
-    for (const auto& c : kCases) {
+    for (const auto& c : k_cases) {
       char name[256];
       std::snprintf(name, sizeof name, c.name, input.name.c_str());
       benchmark::RegisterBenchmark(name, c.run, input)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ void Report(const std::string& path) {
   for (const bool interlaced : {false, true}) {
     platform::MemorySink sink;
     const bool ok = gif::WriteGifStream(gif::AsBytes(info), pixels, sink, interlaced ? gif::kInterlaced : 0);
-    encoded[interlaced] = ok ? Digest(sink.bytes()) : 0;
+    encoded[interlaced] = ok ? Digest(sink.Bytes()) : 0;
   }
   std::printf("%s %dx%d decode %016llx encode %016llx %016llx\n", path.c_str(), info.bmiHeader.biWidth,
               info.bmiHeader.biHeight, static_cast<unsigned long long>(decoded),

@@ -27,11 +27,9 @@ namespace {
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
 struct Input {
-  Input(std::string name_, std::function<testing_support::Bytes()> make_)
-      : name(std::move(name_)), make(std::move(make_)) {}
   std::string name;
   std::function<testing_support::Bytes()> make;
-  std::string path;
+  std::string path = {};  // where it is written, once made
   std::size_t size = 0;
 };
 

@@ -39,7 +39,7 @@ void LoadOurs(benchmark::State& state, const Input& input) {
   for (auto _ : state) {
     if (!gif::LoadGifPicture(input.path, box)) state.SkipWithError("LoadGifPicture failed");
   }
-  CountPixels(state, input.pixel_count());
+  CountPixels(state, input.PixelCount());
 }
 
 void LoadQtReader(benchmark::State& state, const Input& input) {
@@ -50,7 +50,7 @@ void LoadQtReader(benchmark::State& state, const Input& input) {
     if (image.isNull()) state.SkipWithError("QImageReader failed");
     benchmark::DoNotOptimize(image.constBits());
   }
-  CountPixels(state, input.pixel_count());
+  CountPixels(state, input.PixelCount());
 }
 
 void LoadQtOpen(benchmark::State& state, const Input& input) {
@@ -63,7 +63,7 @@ void LoadQtOpen(benchmark::State& state, const Input& input) {
       state.SkipWithError("Open failed");
     }
   }
-  CountPixels(state, input.pixel_count());
+  CountPixels(state, input.PixelCount());
 }
 
 void SaveOurs(benchmark::State& state, const QImage& photo, const std::string& out) {

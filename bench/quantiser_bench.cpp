@@ -105,7 +105,7 @@ void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
     for (int y = 0; y < height; ++y) {
       std::copy_n(&result.indices[static_cast<std::size_t>(y) * width], width, &rows[(height - 1 - y) * stride]);
     }
-    sink.clear();
+    sink.Clear();
     gif::GifImageDescriptor image{};
     const gif::GifScreenDescriptor screen{static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0xF7,
                                           0, 0};
@@ -113,7 +113,7 @@ void BM_QuantiseAndEncodePhoto(benchmark::State& state) {
       state.SkipWithError("the encoder refused the image buffer");
       return;
     }
-    benchmark::DoNotOptimize(sink.bytes().data());
+    benchmark::DoNotOptimize(sink.Bytes().data());
   }
   state.SetItemsProcessed(state.iterations() * width * height);
 }

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   if (done && save) done = gif::WriteGifFile(data->Image(), argv[3]);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long peak = StatusKib("VmHWM:");
-  const QSize size = data->Backing().size();
+  const QSize size = data->Backing().Size();
   std::printf("%s %.3f s, resident before %ld KiB, peak %ld KiB, picture %dx%d\n", argv[1], seconds, before, peak,
               size.width(), size.height());
   return done ? 0 : 1;

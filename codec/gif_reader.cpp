@@ -66,14 +66,14 @@ bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, pl
   // access, creates nothing, and shares the file with readers only.
   platform::InputFile file;
   if (!file.Open(path)) {
-    result = {GifReadFailure::kFile, file.error()};
+    result = {GifReadFailure::kFile, file.Error()};
     return false;
   }
   const bool read = ReadGifStream(file, bitmapInfo, pixels, result);
   // The stream read the rest as 0 after a read error, as it reads the end of a file; what it
   // made of those zeros (no GIF, an early end) is not the file's content, the error is.
-  if (file.error()) {
-    result = {GifReadFailure::kFile, file.error()};
+  if (file.Error()) {
+    result = {GifReadFailure::kFile, file.Error()};
     return false;
   }
   return read;

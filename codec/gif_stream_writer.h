@@ -14,6 +14,6 @@ namespace gif {
 // encoder refuses (with nothing written) or for which it has no memory; false at once when a
 // write fails.
 bool WriteGifStream(std::span<const std::uint8_t> bitmapInfo, std::span<const std::uint8_t> pixels,
-                    platform::ByteSink& file, std::uint8_t imageFlags = 0);
+                    platform::ByteSink& file, std::uint8_t image_flags = 0);
 
 }  // namespace gif

@@ -13,9 +13,9 @@ namespace {
 
 // Why a picture cannot be saved at all, before anything is rendered.
 GifWriteFailure Refusal(const platform::Picture& picture) {
-  if (picture.type() != platform::PictureType::kBitmap) return GifWriteFailure::kNotABitmap;
+  if (picture.Type() != platform::PictureType::kBitmap) return GifWriteFailure::kNotABitmap;
   // The low 16 bits of a larger size would describe another picture than the pixels hold.
-  if (picture.width() > kMaxImageSide || picture.height() > kMaxImageSide) return GifWriteFailure::kTooLarge;
+  if (picture.Width() > kMaxImageSide || picture.Height() > kMaxImageSide) return GifWriteFailure::kTooLarge;
   return GifWriteFailure::kNone;
 }
 
@@ -29,7 +29,7 @@ GifWriteFailure Render(const platform::Picture& picture, BitmapInfo& info, Pixel
   }
   if (platform::RenderPictureAsDib(picture, AsBytes(info), pixels)) return GifWriteFailure::kNone;
   // The buffer fits the picture, so a picture with pixels fails to render only for memory.
-  const bool has_pixels = picture.width() > 0 && picture.height() > 0;
+  const bool has_pixels = picture.Width() > 0 && picture.Height() > 0;
   return has_pixels ? GifWriteFailure::kOutOfMemory : GifWriteFailure::kConversion;
 }
 
@@ -47,14 +47,14 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
 
   // Every depth is asked for at 8 bits per pixel, the one depth the encoder takes: deeper
   // pictures are reduced to 256 colours, 1- and 4-bit ones widened with their palettes.
-  BitmapInfo info = EightBitBitmapInfo(picture.width(), picture.height());  // at most 65536 * 65535 bytes: fits
+  BitmapInfo info = EightBitBitmapInfo(picture.Width(), picture.Height());  // at most 65536 * 65535 bytes: fits
   // A picture the window loaded as GIF lends its own rows, turned bottom-up until the loan
   // ends with this call, so that the largest is never held twice; any other is rendered.
   const platform::DibLoan loan = platform::LendPictureAsDib(picture, AsBytes(info));
   PixelArray pixels;
   if (!loan) result.failure = Render(picture, info, pixels);
   if (result.failure != GifWriteFailure::kNone) return false;
-  const std::span<const std::uint8_t> rows = loan ? loan.rows() : std::span<const std::uint8_t>(pixels);
+  const std::span<const std::uint8_t> rows = loan ? loan.Rows() : std::span<const std::uint8_t>(pixels);
   // Up to here no file has been touched.
 
   // Without a commit the new file is removed and the path keeps what it had. The stream
@@ -62,11 +62,11 @@ bool WriteGifFile(const platform::Picture& picture, const std::string& path, Gif
   // every buffer rendered or lent as this one is.
   platform::OutputFile file;
   if (!file.Create(path) || !WriteGifStream(AsBytes(info), rows, file) || !file.Commit()) {
-    result.failure = file.error() ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory;
-    result.file_error = file.error();
+    result.failure = file.Error() ? GifWriteFailure::kFile : GifWriteFailure::kOutOfMemory;
+    result.file_error = file.Error();
     return false;
   }
-  result.warnings = file.warnings();
+  result.warnings = file.Warnings();
   return true;
 }
 

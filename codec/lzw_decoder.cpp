@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,10 +52,10 @@ inline std::uint8_t AssembleString(const StringTable& table, std::ptrdiff_t c, s
 // payloads. The decoding loops carry it in their state; the slow refill takes and returns
 // it by value, so that its address never escapes and the loops keep it in registers.
 struct BitReader {
-  std::uint64_t BitBuffer;       // the oldest bit in bit 0
-  std::int32_t BitCount;         // valid bits in BitBuffer
-  const std::uint8_t* NextByte;  // the unread part of the loaded payloads
-  const std::uint8_t* LoadedEnd;
+  std::uint64_t BitBuffer;        // the oldest bit in bit 0
+  std::int32_t BitCount;          // valid bits in BitBuffer
+  const std::uint8_t* next_byte;  // the unread part of the loaded payloads
+  const std::uint8_t* loaded_end;
 };
 
 // The data sub-blocks of the image, their payloads several at a time side by side in one
@@ -68,13 +69,13 @@ class SubBlocks {
   // bits on return: the block terminator (or the end of the file) came first.
   [[gnu::noinline]] BitReader Refill(BitReader bits, std::int32_t width) {
     while (bits.BitCount < width) {
-      if (bits.NextByte == bits.LoadedEnd) {
+      if (bits.next_byte == bits.loaded_end) {
         const std::size_t loaded = Load();
         if (loaded == 0) break;
-        bits.NextByte = buffer_;
-        bits.LoadedEnd = buffer_ + loaded;
+        bits.next_byte = buffer_;
+        bits.loaded_end = buffer_ + loaded;
       }
-      bits.BitBuffer |= std::uint64_t{*bits.NextByte++} << bits.BitCount;
+      bits.BitBuffer |= std::uint64_t{*bits.next_byte++} << bits.BitCount;
       bits.BitCount += 8;
     }
     return bits;
@@ -112,19 +113,19 @@ class SubBlocks {
 // The state of the code stream that the loops below hand on: the bit reader, the table's
 // growth, the code read last and the one before it, and where the next pixel goes.
 struct CodeState {
-  BitReader Bits;
-  std::int32_t CodeWidth;     // MinCodeSize+1..12
-  std::uint64_t CodeMask;     // the low CodeWidth bits
-  std::int32_t CodeLimit;     // 2^CodeWidth
-  std::int32_t NextCode;      // EndCode+1..4096
-  std::int32_t CurrentCode;   // the code read last
-  std::int32_t PreviousCode;  // the code before it
-  std::uint8_t* Out;          // where the next pixel goes
-  std::uint8_t* RowEnd;       // the end of the row Out is in
+  BitReader bits;
+  std::int32_t CodeWidth;      // MinCodeSize+1..12
+  std::uint64_t code_mask;     // the low CodeWidth bits
+  std::int32_t CodeLimit;      // 2^CodeWidth
+  std::int32_t NextCode;       // EndCode+1..4096
+  std::int32_t current_code;   // the code read last
+  std::int32_t previous_code;  // the code before it
+  std::uint8_t* out;           // where the next pixel goes
+  std::uint8_t* row_end;       // the end of the row Out is in
   // Where the string of PreviousCode was written, whole: in its row, or in StringBuffer when
   // it ran over a row end. Kept by the loop of long strings only.
-  const std::uint8_t* PreviousString;
-  std::int32_t PreviousLength;  // the bytes written there, 1..4097; 0: none to copy
+  const std::uint8_t* previous_string;
+  std::int32_t previous_length;  // the bytes written there, 1..4097; 0: none to copy
 };
 
 // Decodes the code stream into the rows of a pixel array, in the order of a row walk, until
@@ -148,33 +149,32 @@ struct CodeState {
 // registers, and each loop is compiled on its own, so that none crowds another out of them.
 class CodeStreamDecoder {
  public:
-  CodeStreamDecoder(SubBlocks& blocks, std::int32_t MinCodeSize)
-      : blocks_(blocks), MinCodeSize_(MinCodeSize), ClearCode_(1 << MinCodeSize) {}
+  CodeStreamDecoder(SubBlocks& blocks, std::int32_t MinCodeSize) : blocks_(blocks), ClearCode(1 << MinCodeSize) {}
 
   // Into the rows of `pixels`, `width` pixels each, in the order of `walk`.
-  void Run(std::uint8_t* pixels, std::int32_t width, RowWalk& walk) {
+  void DecodeRows(std::uint8_t* pixels, std::int32_t width, RowWalk& walk) {
     pixels_ = pixels;
     width_ = width;
     walk_ = &walk;
     CodeState s{};
     ResetCodes(s);
-    s.Out = pixels_ + walk_->offset();
-    s.RowEnd = s.Out + width_;
+    s.out = pixels_ + walk_->Offset();
+    s.row_end = s.out + width_;
     Decode(s);
     if (!rows_complete_) {
-      unreached_ = s.Out;
-      unreached_end_ = s.RowEnd;
+      unreached_ = s.out;
+      unreached_end_ = s.row_end;
     }
   }
 
   // Zeroes what no string reached: the rest of the row decoding stopped in, the rows after it
   // in walk order, and the bytes past the width in every row. Neither a fresh array nor one
   // that held another picture is written before decoding, so this defines every byte the
-  // strings did not. After Run.
+  // strings did not. After DecodeRows.
   void ClearUnreached(std::int64_t stride, std::int32_t height) {
     if (!rows_complete_) {
       std::memset(unreached_, 0, static_cast<std::size_t>(unreached_end_ - unreached_));
-      while (walk_->Next()) std::memset(pixels_ + walk_->offset(), 0, static_cast<std::size_t>(width_));
+      while (walk_->Next()) std::memset(pixels_ + walk_->Offset(), 0, static_cast<std::size_t>(width_));
     }
     if (stride == width_) return;
     for (std::int32_t row = 0; row < height; ++row) {
@@ -214,8 +214,8 @@ class CodeStreamDecoder {
     // A stream should begin with a clear code; one that does not is decoded as if it had.
     for (;;) {
       // Expecting a first code: a run of clear codes costs one reset.
-      if (s.CurrentCode == ClearCode_) {
-        const std::int64_t codes = s.NextCode - (ClearCode_ + 2);
+      if (s.current_code == ClearCode) {
+        const std::int64_t codes = s.NextCode - (ClearCode + 2);
         if (codes >= kFewestCodes) {
           loop_ = LoopFor(Position(s) - table_start_, codes);
           loop_guessed_ = false;
@@ -223,16 +223,16 @@ class CodeStreamDecoder {
         ResetCodeTable(s);
         do {
           if (!ReadCode(s)) return;
-        } while (s.CurrentCode == ClearCode_);
+        } while (s.current_code == ClearCode);
       }
-      if (s.CurrentCode > ClearCode_) return;  // the end code, or no code a table can start with
+      if (s.current_code > ClearCode) return;  // the end code, or no code a table can start with
       table_start_ = Position(s);
       // A root code; it starts the string table anew and stores no entry.
-      s.PreviousString = s.Out;
-      s.PreviousLength = 1;
-      *s.Out++ = static_cast<std::uint8_t>(s.CurrentCode);
-      if (s.Out == s.RowEnd && !NextRow(s)) return;
-      s.PreviousCode = s.CurrentCode;
+      s.previous_string = s.out;
+      s.previous_length = 1;
+      *s.out++ = static_cast<std::uint8_t>(s.current_code);
+      if (s.out == s.row_end && !NextRow(s)) return;
+      s.previous_code = s.current_code;
       Stop stop = Stop::kEnd;
       do {
         switch (loop_) {
@@ -249,22 +249,23 @@ class CodeStreamDecoder {
   template <Loop kLoop>
   [[gnu::noinline]] Stop Codes(CodeState& state) {
     CodeState s = state;
-    const Stop stop = Run<kLoop>(s);
+    const Stop stop = RunLoop<kLoop>(s);
     state = s;
     return stop;
   }
 
   template <Loop kLoop>
-  [[gnu::always_inline]] inline Stop Run(CodeState& s) {
-    const std::int32_t ClearCode = ClearCode_;
+  [[gnu::always_inline]] inline Stop RunLoop(CodeState& s) {
+    // ClearCode in a register, where pixel stores cannot touch it.
+    const std::int32_t clear = ClearCode;
     for (;;) {
       if (!ReadCode(s)) return Stop::kEnd;
-      if (IsControlCode(s.CurrentCode, ClearCode)) return s.CurrentCode == ClearCode ? Stop::kClear : Stop::kEnd;
+      if (IsControlCode(s.current_code, clear)) return s.current_code == clear ? Stop::kClear : Stop::kEnd;
       if constexpr (kLoop == Loop::kRoots) {
-        if (s.CurrentCode < ClearCode) {
-          const auto root = static_cast<std::uint8_t>(s.CurrentCode);
-          *s.Out++ = root;
-          if (s.Out == s.RowEnd && !NextRow(s)) return Stop::kEnd;
+        if (s.current_code < clear) {
+          const auto root = static_cast<std::uint8_t>(s.current_code);
+          *s.out++ = root;
+          if (s.out == s.row_end && !NextRow(s)) return Stop::kEnd;
           StoreEntry(s, root);
           continue;
         }
@@ -274,8 +275,8 @@ class CodeStreamDecoder {
           case PairOutcome::kPaired: continue;
           case PairOutcome::kAlone:
             // The code after it has been read: decoded as any other below.
-            if (IsControlCode(s.CurrentCode, ClearCode)) {
-              return s.CurrentCode == ClearCode ? Stop::kClear : Stop::kEnd;
+            if (IsControlCode(s.current_code, clear)) {
+              return s.current_code == clear ? Stop::kClear : Stop::kEnd;
             }
             break;
           case PairOutcome::kNotTried: break;
@@ -286,8 +287,8 @@ class CodeStreamDecoder {
         case Step::kOn: break;
         case Step::kWidened:
           if constexpr (kLoop == Loop::kStrings) {
-            if (Rechoose(s.NextCode - (ClearCode + 2), Position(s))) {
-              s.PreviousLength = 0;  // the loop taken over has no previous string to copy yet
+            if (Rechoose(s.NextCode - (clear + 2), Position(s))) {
+              s.previous_length = 0;  // the loop taken over has no previous string to copy yet
               return Stop::kRechosen;
             }
           }
@@ -310,40 +311,40 @@ class CodeStreamDecoder {
 
   // False at the block terminator: decoding is over.
   [[gnu::always_inline]] inline bool ReadCode(CodeState& s) {
-    BitReader& bits = s.Bits;
+    BitReader& bits = s.bits;
     if (bits.BitCount < s.CodeWidth) {
-      if (bits.LoadedEnd - bits.NextByte >= 8) {
+      if (bits.loaded_end - bits.next_byte >= 8) {
         // Bytes above the ones counted are the stream's next bytes: OR-ing them in again
         // on the next refill changes nothing.
         std::uint64_t word;
-        std::memcpy(&word, bits.NextByte, 8);
+        std::memcpy(&word, bits.next_byte, 8);
         bits.BitBuffer |= word << bits.BitCount;
         const std::int32_t taken = (63 - bits.BitCount) >> 3;
-        bits.NextByte += taken;
+        bits.next_byte += taken;
         bits.BitCount += taken * 8;
       } else {
         bits = blocks_.Refill(bits, s.CodeWidth);
         if (bits.BitCount < s.CodeWidth) return false;
       }
     }
-    s.CurrentCode = static_cast<std::int32_t>(bits.BitBuffer & s.CodeMask);
+    s.current_code = static_cast<std::int32_t>(bits.BitBuffer & s.code_mask);
     bits.BitBuffer >>= s.CodeWidth;
     bits.BitCount -= s.CodeWidth;
     return true;
   }
 
   void ResetCodes(CodeState& s) const {
-    s.CodeWidth = MinCodeSize_ + 1;
-    s.CodeMask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
+    s.CodeWidth = static_cast<std::int32_t>(std::bit_width(static_cast<std::uint32_t>(ClearCode)));  // MinCodeSize + 1
+    s.code_mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
     s.CodeLimit = 1 << s.CodeWidth;
-    s.NextCode = ClearCode_ + 2;
+    s.NextCode = ClearCode + 2;
   }
 
   // Only the entries stored since the last reset can differ from 0, so only they are
   // cleared: a stream of nothing but clear codes then costs as little as its size. They must
   // be 0 again, as a damaged stream may name a code the table has not reached.
   void ResetCodeTable(CodeState& s) {
-    const std::int32_t first = ClearCode_ + 2;
+    const std::int32_t first = ClearCode + 2;
     const auto stored = static_cast<std::size_t>(s.NextCode - first);
     std::memset(&table_.CodePrefix[first], 0, stored * sizeof table_.CodePrefix[0]);
     std::memset(&table_.CodeDepth[first], 0, stored * sizeof table_.CodeDepth[0]);
@@ -353,7 +354,7 @@ class CodeStreamDecoder {
 
   // The pixels written so far, in walk order.
   std::int64_t Position(const CodeState& s) const {
-    return std::int64_t{walk_->rows_done()} * width_ + (s.Out - (s.RowEnd - width_));
+    return std::int64_t{walk_->RowsDone()} * width_ + (s.out - (s.row_end - width_));
   }
 
   // After Out has reached RowEnd: on to the next row; false when none is left.
@@ -362,8 +363,8 @@ class CodeStreamDecoder {
       rows_complete_ = true;
       return false;
     }
-    s.Out = pixels_ + walk_->offset();
-    s.RowEnd = s.Out + width_;
+    s.out = pixels_ + walk_->Offset();
+    s.row_end = s.out + width_;
     return true;
   }
 
@@ -373,7 +374,7 @@ class CodeStreamDecoder {
     if (++s.NextCode >= s.CodeLimit && s.CodeWidth < kMaxCodeWidth) {
       ++s.CodeWidth;
       s.CodeLimit *= 2;
-      s.CodeMask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
+      s.code_mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
       return true;
     }
     return false;
@@ -386,11 +387,11 @@ class CodeStreamDecoder {
     bool widened = false;
     if (s.NextCode < kFullTable) {
       table_.CodeSuffix[s.NextCode] = first;
-      table_.CodePrefix[s.NextCode] = static_cast<std::uint16_t>(s.PreviousCode);
-      table_.CodeDepth[s.NextCode] = static_cast<std::int16_t>(table_.CodeDepth[s.PreviousCode] + 1);
+      table_.CodePrefix[s.NextCode] = static_cast<std::uint16_t>(s.previous_code);
+      table_.CodeDepth[s.NextCode] = static_cast<std::int16_t>(table_.CodeDepth[s.previous_code] + 1);
       widened = Grow(s);
     }
-    s.PreviousCode = s.CurrentCode;
+    s.previous_code = s.current_code;
     return widened;
   }
 
@@ -400,19 +401,19 @@ class CodeStreamDecoder {
   [[gnu::always_inline]] inline Step DecodeString(CodeState& s) {
     const StringTable& table = table_;
     // A code not yet in the table is the previous string followed by its own first byte.
-    const bool known = s.CurrentCode < s.NextCode;
+    const bool known = s.current_code < s.NextCode;
     // 64-bit, so that each step of the prefix chain is one widening load and no more.
-    const std::ptrdiff_t c = known ? s.CurrentCode : s.PreviousCode;
+    const std::ptrdiff_t c = known ? s.current_code : s.previous_code;
     const std::int32_t depth = table.CodeDepth[c];
     const std::int32_t length = depth + 1 + (known ? 0 : 1);
     if constexpr (kLoop == Loop::kPairs) {
       // The previous string once more. A code beyond NextCode taken as the previous code has
       // a zeroed entry, whose depth does not match the bytes its string wrote: walked.
-      if (c == s.PreviousCode && depth + 1 == s.PreviousLength) return RepeatPrevious(s, known);
+      if (c == s.previous_code && depth + 1 == s.previous_length) return RepeatPrevious(s, known);
     }
-    std::uint8_t* const start = s.Out;
+    std::uint8_t* const start = s.out;
     std::uint8_t first;
-    if (known && depth < 4 && s.RowEnd - s.Out >= 4) {
+    if (known && depth < 4 && s.row_end - s.out >= 4) {
       // Strings of one to four bytes, the bulk of a photograph's codes: three steps of the
       // chain are always taken and the bytes land with one 4-byte store, so no loop exit
       // has to be guessed. Bytes of the store past the string are zero; the pixels there are
@@ -428,28 +429,28 @@ class CodeStreamDecoder {
       const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
       first = static_cast<std::uint8_t>(roots[depth]);
       const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
-      std::memcpy(s.Out, &bytes, 4);
+      std::memcpy(s.out, &bytes, 4);
       Written<kLoop>(s, start, length);
-      s.Out += length;
-      if (s.Out == s.RowEnd && !NextRow(s)) return Step::kEnd;
-    } else if (length <= s.RowEnd - s.Out) {
+      s.out += length;
+      if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
+    } else if (length <= s.row_end - s.out) {
       const std::int32_t previous_length = depth + 1;
-      if (kLoop == Loop::kStrings && !known && depth > 0 && s.Out - (s.RowEnd - width_) >= previous_length) {
+      if (kLoop == Loop::kStrings && !known && depth > 0 && s.out - (s.row_end - width_) >= previous_length) {
         // The previous string, when it ends here in this row, copied rather than walked
         // again (a code beyond NextCode taken as the previous code has depth 0). This loop
         // keeps no note of where strings lie, which would cost photographs on every code;
         // copying here took the 3840 x 2160 screenshot, half of whose tables come here,
         // from 76.7 to 72.3 M instructions.
-        std::memcpy(s.Out, s.Out - previous_length, static_cast<std::size_t>(previous_length));
-        first = s.Out[0];
-        s.Out[previous_length] = first;
+        std::memcpy(s.out, s.out - previous_length, static_cast<std::size_t>(previous_length));
+        first = s.out[0];
+        s.out[previous_length] = first;
       } else {
         // Straight into its row, back to front.
-        first = AssembleString(table, c, depth, known, s.Out);
+        first = AssembleString(table, c, depth, known, s.out);
       }
       Written<kLoop>(s, start, length);
-      s.Out += length;
-      if (s.Out == s.RowEnd && !NextRow(s)) return Step::kEnd;
+      s.out += length;
+      if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
     } else {
       // Over a row end: assembled aside, then copied a row segment at a time.
       std::uint8_t* const string = table_.StringBuffer.data();
@@ -464,8 +465,8 @@ class CodeStreamDecoder {
   template <Loop kLoop>
   [[gnu::always_inline]] static inline void Written(CodeState& s, const std::uint8_t* string, std::int32_t length) {
     if constexpr (kLoop == Loop::kPairs) {
-      s.PreviousString = string;
-      s.PreviousLength = length;
+      s.previous_string = string;
+      s.previous_length = length;
     }
   }
 
@@ -474,12 +475,12 @@ class CodeStreamDecoder {
   [[gnu::always_inline]] inline bool CopyAcrossRows(CodeState& s, const std::uint8_t* string, std::int32_t length) {
     std::int32_t position = 0;
     for (;;) {
-      const std::int32_t room = static_cast<std::int32_t>(s.RowEnd - s.Out);
+      const std::int32_t room = static_cast<std::int32_t>(s.row_end - s.out);
       const std::int32_t part = std::min(room, length - position);
-      std::memcpy(s.Out, string + position, static_cast<std::size_t>(part));
-      s.Out += part;
+      std::memcpy(s.out, string + position, static_cast<std::size_t>(part));
+      s.out += part;
       position += part;
-      if (s.Out == s.RowEnd && !NextRow(s)) return false;
+      if (s.out == s.row_end && !NextRow(s)) return false;
       if (position == length) return true;
     }
   }
@@ -490,25 +491,25 @@ class CodeStreamDecoder {
   // row is complete. Where the previous string ran over a row end, or ended one, it is still
   // whole in StringBuffer or in its row: the document page copies 7.7% of its pixels so.
   [[gnu::always_inline]] inline Step RepeatPrevious(CodeState& s, bool known) {
-    const std::uint8_t* const previous = s.PreviousString;
-    const std::int32_t previous_length = s.PreviousLength;
+    const std::uint8_t* const previous = s.previous_string;
+    const std::int32_t previous_length = s.previous_length;
     const std::int32_t length = previous_length + (known ? 0 : 1);
     const std::uint8_t first = previous[0];
-    if (length <= s.RowEnd - s.Out) {
+    if (length <= s.row_end - s.out) {
       // The previous string lies before Out in this row or in another row, never over Out.
-      std::memcpy(s.Out, previous, static_cast<std::size_t>(previous_length));
-      if (!known) s.Out[previous_length] = first;
-      s.PreviousString = s.Out;
-      s.PreviousLength = length;
-      s.Out += length;
-      if (s.Out == s.RowEnd && !NextRow(s)) return Step::kEnd;
+      std::memcpy(s.out, previous, static_cast<std::size_t>(previous_length));
+      if (!known) s.out[previous_length] = first;
+      s.previous_string = s.out;
+      s.previous_length = length;
+      s.out += length;
+      if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
     } else {
       std::uint8_t* const string = table_.StringBuffer.data();
       // The previous string may already be there, having run over a row end itself.
       if (previous != string) std::memcpy(string, previous, static_cast<std::size_t>(previous_length));
       if (!known) string[previous_length] = first;
-      s.PreviousString = string;
-      s.PreviousLength = length;
+      s.previous_string = string;
+      s.previous_length = length;
       if (!CopyAcrossRows(s, string, length)) return Step::kEnd;
     }
     return StoreEntry(s, first) ? Step::kWidened : Step::kOn;
@@ -526,27 +527,27 @@ class CodeStreamDecoder {
   // each other, so the loads of one go on while the other's wait.
   [[gnu::always_inline]] inline PairOutcome Pair(CodeState& s) {
     const StringTable& table = table_;
-    const std::int32_t first_code = s.CurrentCode;
+    const std::int32_t first_code = s.current_code;
     if (first_code >= s.NextCode) return PairOutcome::kNotTried;
     const std::int32_t depth = table.CodeDepth[first_code];
     const std::int32_t length = depth + 1;
-    if (depth < 4 || length > s.RowEnd - s.Out) return PairOutcome::kNotTried;
+    if (depth < 4 || length > s.row_end - s.out) return PairOutcome::kNotTried;
     // This code's entry, but for its last byte, which the walk finds: so the next code is
     // read at the width the entry gives it.
     const std::int32_t entry = s.NextCode;
     const bool stores = entry < kFullTable;
     if (stores) {
-      table_.CodePrefix[entry] = static_cast<std::uint16_t>(s.PreviousCode);
-      table_.CodeDepth[entry] = static_cast<std::int16_t>(table.CodeDepth[s.PreviousCode] + 1);
+      table_.CodePrefix[entry] = static_cast<std::uint16_t>(s.previous_code);
+      table_.CodeDepth[entry] = static_cast<std::int16_t>(table.CodeDepth[s.previous_code] + 1);
       Grow(s);
     }
     const bool have_next = ReadCode(s);
     std::int32_t next_depth = 0;
-    if (have_next && s.CurrentCode < entry && !IsControlCode(s.CurrentCode, ClearCode_) &&
-        (next_depth = table.CodeDepth[s.CurrentCode], length + next_depth + 1 <= s.RowEnd - s.Out)) {
-      std::ptrdiff_t a = first_code, b = s.CurrentCode;
-      std::uint8_t* const string_a = s.Out;
-      std::uint8_t* const string_b = s.Out + length;
+    if (have_next && s.current_code < entry && !IsControlCode(s.current_code, ClearCode) &&
+        (next_depth = table.CodeDepth[s.current_code], length + next_depth + 1 <= s.row_end - s.out)) {
+      std::ptrdiff_t a = first_code, b = s.current_code;
+      std::uint8_t* const string_a = s.out;
+      std::uint8_t* const string_b = s.out + length;
       std::int32_t i = depth, j = next_depth;
       for (; i > 0 && j > 0; --i, --j) {
         string_a[i] = table.CodeSuffix[a];
@@ -565,28 +566,27 @@ class CodeStreamDecoder {
       string_a[0] = static_cast<std::uint8_t>(a);
       string_b[0] = static_cast<std::uint8_t>(b);
       if (stores) table_.CodeSuffix[entry] = static_cast<std::uint8_t>(a);
-      s.PreviousString = string_b;
-      s.PreviousLength = next_depth + 1;
-      s.Out += length + next_depth + 1;
-      s.PreviousCode = first_code;
+      s.previous_string = string_b;
+      s.previous_length = next_depth + 1;
+      s.out += length + next_depth + 1;
+      s.previous_code = first_code;
       StoreEntry(s, static_cast<std::uint8_t>(b));
-      if (s.Out == s.RowEnd && !NextRow(s)) return PairOutcome::kEnd;
+      if (s.out == s.row_end && !NextRow(s)) return PairOutcome::kEnd;
       return PairOutcome::kPaired;
     }
-    const std::uint8_t first = AssembleString(table, first_code, depth, true, s.Out);
+    const std::uint8_t first = AssembleString(table, first_code, depth, true, s.out);
     if (stores) table_.CodeSuffix[entry] = first;
-    s.PreviousString = s.Out;
-    s.PreviousLength = length;
-    s.Out += length;
-    s.PreviousCode = first_code;
-    if (s.Out == s.RowEnd && !NextRow(s)) return PairOutcome::kEnd;
+    s.previous_string = s.out;
+    s.previous_length = length;
+    s.out += length;
+    s.previous_code = first_code;
+    if (s.out == s.row_end && !NextRow(s)) return PairOutcome::kEnd;
     return have_next ? PairOutcome::kAlone : PairOutcome::kEnd;
   }
 
   SubBlocks& blocks_;
   StringTable table_{};  // value-initialised: all entries 0
-  const std::int32_t MinCodeSize_;
-  const std::int32_t ClearCode_;
+  const std::int32_t ClearCode;
   std::uint8_t* pixels_ = nullptr;
   std::int32_t width_ = 0;
   RowWalk* walk_ = nullptr;
@@ -688,8 +688,8 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   if (header.biWidth > 0 && header.biHeight > 0) {
     const std::int64_t stride = RowStride(header.biWidth, 8);
     RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
-    decoder->Run(pixels.data(), header.biWidth, walk);
-    result.rows_complete = walk.rows_done();
+    decoder->DecodeRows(pixels.data(), header.biWidth, walk);
+    result.rows_complete = walk.RowsDone();
     decoder->ClearUnreached(stride, header.biHeight);
   }
   blocks.SkipRest();

@@ -29,7 +29,7 @@ struct Dictionary {
     std::uint8_t unused;
   };
   std::array<std::uint16_t, kCodeTableSize> FirstChild;
-  std::array<Entry, kCodeTableSize> Entries;
+  std::array<Entry, kCodeTableSize> entries;
 };
 
 // Packs codes least significant bit first and cuts the bytes into data sub-blocks. Bits
@@ -37,9 +37,9 @@ struct Dictionary {
 // shift and an OR; a sub-block still goes out as soon as its 255th byte is in.
 class CodeStream {
  public:
-  explicit CodeStream(platform::ByteSink& file) : File(file) { BlockBuffer[0] = kMaxSubBlockSize; }
+  explicit CodeStream(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = kMaxSubBlockSize; }
 
-  bool failed() const { return Failed; }
+  bool Failed() const { return failed_; }
 
   // Places the code directly above the bits already held.
   void EmitCode(std::uint32_t code, std::int32_t width) {
@@ -58,7 +58,7 @@ class CodeStream {
     }
     const std::uint8_t terminator = kBlockTerminator;
     Write({&terminator, 1});
-    return !Failed;
+    return !failed_;
   }
 
  private:
@@ -87,13 +87,13 @@ class CodeStream {
   }
 
   void Write(std::span<const std::uint8_t> bytes) {
-    if (!Failed && !File.Write(bytes)) Failed = true;
+    if (!failed_ && !file_.Write(bytes)) failed_ = true;
   }
 
   static constexpr std::int32_t kFullBlock = kMaxSubBlockSize;
 
-  platform::ByteSink& File;
-  bool Failed = false;
+  platform::ByteSink& file_;
+  bool failed_ = false;
   std::uint64_t BitBuffer = 0;                     // at most 31 + 12 bits in use
   std::int32_t BitCount = 0;                       // below 32 between codes
   std::int32_t BlockLength = 0;                    // data bytes in BlockBuffer: 0..254 between codes
@@ -104,78 +104,82 @@ class CodeStream {
 // the per-pixel loop keeps it in registers.
 class Compressor {
  public:
-  Compressor(CodeStream& stream, Dictionary& dictionary) : Stream(stream), Strings(dictionary) { ClearTable(); }
+  Compressor(CodeStream& stream, Dictionary& dictionary) : stream_(stream), strings_(dictionary) { ClearTable(); }
 
   // Compresses one row's pixels onto the string matched so far.
   void AddRow(const std::uint8_t* cursor, const std::uint8_t* const row_end) {
-    if (!Started) {
+    if (!started_) {
       Prefix = *cursor++;
-      Started = true;
+      started_ = true;
     }
-    std::size_t prefix = static_cast<std::size_t>(Prefix);  // 64-bit: indexes with no widening step
-    std::int32_t next_code = NextCode;
-    std::int32_t code_limit = CodeLimit;
-    std::int32_t code_width = CodeWidth;
-    auto& FirstChild = Strings.FirstChild;
-    auto& Entries = Strings.Entries;
+    // The loop works on copies of Prefix, NextCode, CodeLimit and CodeWidth, which stay in
+    // registers, and writes them back after the row. 64-bit `matched`: it indexes with no
+    // widening step.
+    std::size_t matched = static_cast<std::size_t>(Prefix);
+    std::int32_t next = NextCode;
+    std::int32_t limit = CodeLimit;
+    std::int32_t width = CodeWidth;
+    auto& FirstChild = strings_.FirstChild;
+    auto& entries = strings_.entries;
     while (cursor != row_end) {
       const std::uint8_t pixel = *cursor++;
-      // Look for the pixel among the children of prefix. `link` is the field naming the
-      // next child to look at, FirstChild of prefix and then each child's NextSibling; when
-      // the pixel is not there, the new string is linked in where the walk ran out.
-      std::uint16_t* link = &FirstChild[prefix];
+      // Look for the pixel among the children of the string matched. `link` is the field
+      // naming the next child to look at, FirstChild of that string and then each child's
+      // NextSibling; when the pixel is not there, the new string is linked in where the walk
+      // ran out.
+      std::uint16_t* link = &FirstChild[matched];
       std::size_t k;
-      while ((k = *link) != 0 && Entries[k].Suffix != pixel) link = &Entries[k].NextSibling;
+      while ((k = *link) != 0 && entries[k].Suffix != pixel) link = &entries[k].NextSibling;
       if (k != 0) {
-        prefix = k;
+        matched = k;
         continue;
       }
-      *link = static_cast<std::uint16_t>(next_code);
-      Stream.EmitCode(static_cast<std::uint32_t>(prefix), code_width);
-      Entries[next_code].Suffix = pixel;
-      ++next_code;
+      *link = static_cast<std::uint16_t>(next);
+      stream_.EmitCode(static_cast<std::uint32_t>(matched), width);
+      entries[next].Suffix = pixel;
+      ++next;
       // Strict: the width grows once the code equal to CodeLimit has been given out, which
       // is the point where a decoder, one entry behind, grows its own.
-      if (next_code > code_limit) {
-        if (code_width < kMaxCodeWidth) {
-          ++code_width;
-          code_limit *= 2;
+      if (next > limit) {
+        if (width < kMaxCodeWidth) {
+          ++width;
+          limit *= 2;
         } else {
-          CodeWidth = code_width;
+          CodeWidth = width;
           ClearTable();
-          next_code = NextCode;
-          code_limit = CodeLimit;
-          code_width = CodeWidth;
+          next = NextCode;
+          limit = CodeLimit;
+          width = CodeWidth;
         }
       }
-      prefix = pixel;
+      matched = pixel;
     }
-    Prefix = static_cast<std::int32_t>(prefix);
-    NextCode = next_code;
-    CodeLimit = code_limit;
-    CodeWidth = code_width;
+    Prefix = static_cast<std::int32_t>(matched);
+    NextCode = next;
+    CodeLimit = limit;
+    CodeWidth = width;
   }
 
   // The last string and the end code.
   void Finish() {
-    if (Started) Stream.EmitCode(static_cast<std::uint32_t>(Prefix), CodeWidth);
-    Stream.EmitCode(EndCode, CodeWidth);
+    if (started_) stream_.EmitCode(static_cast<std::uint32_t>(Prefix), CodeWidth);
+    stream_.EmitCode(EndCode, CodeWidth);
   }
 
  private:
   // The clear code at the current width, then an empty dictionary.
   void ClearTable() {
-    Stream.EmitCode(ClearCode, CodeWidth);
+    stream_.EmitCode(ClearCode, CodeWidth);
     CodeWidth = MinCodeSize + 1;
     NextCode = EndCode + 1;
     CodeLimit = 1 << CodeWidth;
-    Strings.FirstChild.fill(0);
-    Strings.Entries.fill({});
+    strings_.FirstChild.fill(0);
+    strings_.entries.fill({});
   }
 
-  CodeStream& Stream;
-  Dictionary& Strings;  // every string given a code since the last clear
-  bool Started = false;
+  CodeStream& stream_;
+  Dictionary& strings_;  // every string given a code since the last clear
+  bool started_ = false;
 
   static constexpr std::int32_t ClearCode = 1 << MinCodeSize;  // 256
   static constexpr std::int32_t EndCode = ClearCode + 1;       // 257
@@ -246,9 +250,9 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   if (width > 0 && height > 0) {
     RowWalk walk(height, stride, (imageDescriptor.Flags & kInterlaced) != 0);
     do {
-      const std::uint8_t* const cursor = pixels.data() + walk.offset();
+      const std::uint8_t* const cursor = pixels.data() + walk.Offset();
       compressor.AddRow(cursor, cursor + width);
-      if (stream.failed()) return false;
+      if (stream.Failed()) return false;
     } while (walk.Next());
   }
   compressor.Finish();

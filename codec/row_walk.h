@@ -17,10 +17,10 @@ class RowWalk {
 
   // Where the current picture row starts in the pixel array: rows are stored bottom-up, so
   // picture row y is memory row height - 1 - y.
-  std::ptrdiff_t offset() const { return static_cast<std::ptrdiff_t>((height_ - 1 - row_) * stride_); }
-  std::int32_t row() const { return row_; }
+  std::ptrdiff_t Offset() const { return static_cast<std::ptrdiff_t>((height_ - 1 - row_) * stride_); }
+  std::int32_t Row() const { return row_; }
   // Rows taken and left behind so far: each Next counts the row it leaves.
-  std::int32_t rows_done() const { return rows_done_; }
+  std::int32_t RowsDone() const { return rows_done_; }
 
   // On to the next row in walk order; false once every row has been taken.
   bool Next() {

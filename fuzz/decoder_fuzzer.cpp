@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pixels != gif::PixelArray{1, 2, 3}) std::abort();
     return 0;
   }
-  if (file.position() > size + 1024) std::abort();
+  if (file.Position() > size + 1024) std::abort();
   // Just after the terminator, or past the end where the missing bytes stood for it.
-  if (file.position() <= size && (file.position() == 0 || data[file.position() - 1] != 0)) std::abort();
+  if (file.Position() <= size && (file.Position() == 0 || data[file.Position() - 1] != 0)) std::abort();
 
   const gif::BitmapInfoHeader& h = info.bmiHeader;
   if (h.biWidth != image.Width || h.biHeight != image.Height) std::abort();

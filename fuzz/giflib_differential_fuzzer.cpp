@@ -28,7 +28,7 @@ using testing_support::Bytes;
 class Choices {
  public:
   Choices(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool empty() const { return position_ >= size_; }
+  bool Empty() const { return position_ >= size_; }
   unsigned Next() {  // 16 bits, 0 once the input is used up
     unsigned value = 0;
     for (int i = 0; i < 2; ++i) value = value << 8 | (position_ < size_ ? data_[position_++] : 0);

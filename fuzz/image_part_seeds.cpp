@@ -28,8 +28,8 @@ std::size_t ImagePartOffset(const std::vector<std::uint8_t>& bytes) {
   }
   for (;;) {
     const std::uint8_t introducer = file.ReadByte();
-    if (file.position() > bytes.size()) return 0;
-    if (introducer == gif::kImageSeparator) return file.position();
+    if (file.Position() > bytes.size()) return 0;
+    if (introducer == gif::kImageSeparator) return file.Position();
     if (introducer != gif::kExtensionIntroducer) return 0;
     file.ReadByte();
     gif::SkipSubBlocks(file);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Past the end every read gives 0s, and a 0 ends each block chain: the overshoot is at
   // most two colour tables, the descriptors and one sub-block.
-  if (file.position() > size + 2048) std::abort();
+  if (file.Position() > size + 2048) std::abort();
   if (ok) {
     const gif::BitmapInfoHeader& h = info.bmiHeader;
     if (h.biSize != 40 || h.biBitCount != 8 || h.biWidth < 0 || h.biHeight < 0) std::abort();

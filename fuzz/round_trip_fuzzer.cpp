@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   gif::BitmapInfo decoded_info = gif::EmptyBitmapInfo();
   gif::PixelArray decoded;
-  platform::MemorySource source(sink.bytes());
+  platform::MemorySource source(sink.Bytes());
   gif::GifImageDescriptor read{};
   if (!gif::DecodeGifImage(source, read, gif::AsBytes(decoded_info), decoded)) std::abort();
-  if (source.position() != sink.bytes().size()) std::abort();
+  if (source.Position() != sink.Bytes().size()) std::abort();
   if (decoded_info.bmiHeader.biWidth != width || decoded_info.bmiHeader.biHeight != height) std::abort();
   if (decoded != pixels) std::abort();
   return 0;

@@ -69,7 +69,7 @@ bool NumberColours(const Pixels& pixels, IndexRows rows, std::vector<std::uint32
 // of rows numbers its own colours; joined in the order of the bands they give the order of
 // first appearance, and a band whose numbers differ from the joined ones is renumbered.
 bool TryExactPalette(const Pixels& pixels, IndexRows rows, std::vector<std::uint32_t>& palette, WorkerPool& pool) {
-  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.size()));
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.Size()));
   std::vector<std::vector<std::uint32_t>> part_colours(cut.count);
   std::atomic<bool> stop{false};
   pool.Run(cut.count, [&](std::size_t part, int) {

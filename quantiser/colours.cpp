@@ -63,9 +63,9 @@ class ColoursMet {
         count_.fetch_add(1, std::memory_order_relaxed) >= kMaxExactColours) {
       too_many_.store(true, std::memory_order_relaxed);
     }
-    return !too_many();
+    return !TooMany();
   }
-  bool too_many() const { return too_many_.load(std::memory_order_relaxed); }
+  bool TooMany() const { return too_many_.load(std::memory_order_relaxed); }
 
  private:
   std::vector<std::atomic<std::uint64_t>> bits_;  // 2^24 colours
@@ -86,7 +86,7 @@ void CountDistinct(const Pixels& rows, PartColours& part, ColoursMet& met) {
     return slot;
   };
   for (int y = 0; y < rows.height; ++y) {
-    if (met.too_many()) return;
+    if (met.TooMany()) return;
     const bool complete = ForEachRun(rows.Rows(y, y + 1), [&](std::uint32_t colour, std::uint64_t run) {
       std::size_t slot = find(keys, colour);
       if (keys[slot] == kEmpty) {
@@ -121,13 +121,13 @@ void CountDistinct(const Pixels& rows, PartColours& part, ColoursMet& met) {
 // where the first of its pixels puts it, and the table's slots come out in the order one
 // walk over the whole picture gives.
 std::optional<std::vector<WeightedColour>> DistinctColours(const Pixels& pixels, WorkerPool& pool) {
-  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.size()));
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.Size()));
   std::vector<PartColours> parts(cut.count);
   ColoursMet met;
   pool.Run(cut.count, [&](std::size_t part, int) {
     CountDistinct(pixels.Rows(cut.Begin(part), cut.End(part, pixels.height)), parts[part], met);
   });
-  if (met.too_many()) return std::nullopt;
+  if (met.TooMany()) return std::nullopt;
 
   constexpr std::size_t kSlots = 2 * kMaxExactColours;  // power of two, half full at most
   static_assert(std::has_single_bit(kSlots));
@@ -235,7 +235,7 @@ constexpr int kMaxGridParts = 8;
 std::vector<WeightedColour> GridColours(const Pixels& pixels, WorkerPool& pool) {
   std::vector<Cell> grid(kCells);
   std::mutex grid_mutex;
-  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(std::min(pool.size(), kMaxGridParts)));
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(std::min(pool.Size(), kMaxGridParts)));
   pool.Run(cut.count, [&](std::size_t part, int) {
     GridPart counts;
     counts.Count(pixels.Rows(cut.Begin(part), cut.End(part, pixels.height)), grid, grid_mutex);

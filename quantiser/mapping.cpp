@@ -116,9 +116,9 @@ class NearestColour {
 void MapToPalette(const Pixels& pixels, const std::vector<std::uint32_t>& palette, IndexRows rows, WorkerPool& pool) {
   // Each thread keeps its own lists, built as its rows meet the cubes: a cube's list depends
   // on the palette alone, so no pixel's index depends on which thread built it.
-  std::vector<std::unique_ptr<NearestColour>> nearest(static_cast<std::size_t>(pool.size()));
+  std::vector<std::unique_ptr<NearestColour>> nearest(static_cast<std::size_t>(pool.Size()));
   // Several parts a thread, so that one with costly cubes is made up by the others.
-  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.size()));
+  const RowParts cut = CutRows(pixels, static_cast<std::size_t>(pool.Size()));
   pool.Run(cut.count, [&](std::size_t part, int worker) {
     std::unique_ptr<NearestColour>& mine = nearest[static_cast<std::size_t>(worker)];
     if (!mine) mine = std::make_unique<NearestColour>(palette);

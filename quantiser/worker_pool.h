@@ -24,7 +24,7 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
   ~WorkerPool();
 
-  int size() const { return static_cast<int>(workers_.size()) + 1; }
+  int Size() const { return static_cast<int>(workers_.size()) + 1; }
 
   // Calls work(part, worker) once for every part in 0..parts-1 and returns when all are done;
   // `worker` (0..size()-1, 0 the caller) names the thread, for scratch space of its own. The

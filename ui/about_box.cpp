@@ -7,13 +7,13 @@
 
 namespace ui {
 
-void ShowAboutBox(QWidget* owner, const QString& applicationName, const QString& furtherText) {
+void ShowAboutBox(QWidget* owner, const QString& application_name, const QString& further_text) {
   // As QMessageBox::about, which takes its icon from the owner's window icon, but wide
   // enough for its title.
-  QMessageBox box(QMessageBox::NoIcon, Text(TextId::kAboutTitle).arg(applicationName), applicationName + furtherText,
+  QMessageBox box(QMessageBox::NoIcon, Text(TextId::kAboutTitle).arg(application_name), application_name + further_text,
                   QMessageBox::Ok, owner);
   box.setIconPixmap(owner->windowIcon().pixmap(owner->windowIcon().actualSize(QSize(64, 64))));
-  NameParts(box, Text(TextId::kIconOf).arg(applicationName));
+  NameParts(box, Text(TextId::kIconOf).arg(application_name));
   KeepTitleWhole(box);
   box.exec();
 }

@@ -20,8 +20,8 @@ class PictureBoxAccessible final : public QAccessibleWidget {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
-QAccessibleInterface* PictureBoxFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("platform::PictureBoxWidget") && object != nullptr && object->isWidgetType()) {
+QAccessibleInterface* PictureBoxFactory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("platform::PictureBoxWidget") && object != nullptr && object->isWidgetType()) {
     return new PictureBoxAccessible(static_cast<QWidget*>(object));
   }
   return nullptr;

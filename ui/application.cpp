@@ -26,9 +26,9 @@ Session::Session(QApplication& application) {
   QApplication::setDesktopFileName(QStringLiteral("invalid.lumikett.Lumikett"));
   InstallAccessibleParts();
 
-  if (qtTranslator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    application.installTranslator(&qtTranslator_);
+  if (qt_translator_.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    application.installTranslator(&qt_translator_);
   }
 
   // User settings go where no file can ever be made (a path below a device), so that Qt's

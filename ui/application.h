@@ -23,7 +23,7 @@ class Session {
   ~Session();
 
  private:
-  QTranslator qtTranslator_;
+  QTranslator qt_translator_;
 };
 
 }  // namespace ui

@@ -13,9 +13,9 @@ namespace ui {
 void FrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The native window exists from the first show on; its Expose says it is on screen.
-  if (!watchingExposure_ && windowHandle() != nullptr) {
+  if (!watching_exposure_ && windowHandle() != nullptr) {
     windowHandle()->installEventFilter(this);
-    watchingExposure_ = true;
+    watching_exposure_ = true;
   }
 }
 
@@ -36,14 +36,14 @@ void FrmMain::Tell(const Message& message) {
   }
   // What the box speaks of is in view before it shows: the picture just put in, not the
   // grey of a view that has not been painted since.
-  clientArea_->repaint();
+  client_area_->repaint();
   ShowMessage(this, message);
 }
 
 void FrmMain::CameOnScreen() {
   if (!IsOnScreen()) return;
-  if (keepOnScreen_) {
-    keepOnScreen_ = false;
+  if (keep_on_screen_) {
+    keep_on_screen_ = false;
     KeepOnScreen();
   }
   std::vector<Message> boxes;

@@ -53,8 +53,8 @@ void ShowWholeColumns(QFileDialog& dialog) {
 
 class FileDialog final : public QFileDialog {
  public:
-  FileDialog(QWidget* owner, bool refuseWriteProtected)
-      : QFileDialog(owner), refuseWriteProtected_(refuseWriteProtected) {}
+  FileDialog(QWidget* owner, bool refuse_write_protected)
+      : QFileDialog(owner), refuse_write_protected_(refuse_write_protected) {}
 
   // Qt takes a filter's patterns from its description, split at spaces only, so the
   // description "(*.bmp;*.jpg;*.gif)" would match nothing: apply the real patterns to
@@ -71,7 +71,7 @@ class FileDialog final : public QFileDialog {
     const QString path = selectedFiles().value(0);
     const QFileInfo info(path);
     // A folder is not a choice: Qt's accept() opens it.
-    if (refuseWriteProtected_ && !path.isEmpty() && !info.isDir()) {
+    if (refuse_write_protected_ && !path.isEmpty() && !info.isDir()) {
       if (info.exists() && IsReadOnly(info)) {
         Refuse(Text(TextId::kReadOnlyFile).arg(path));
         return;
@@ -104,13 +104,13 @@ class FileDialog final : public QFileDialog {
 
   void Refuse(const QString& text) { QMessageBox::warning(this, windowTitle(), text); }
 
-  bool refuseWriteProtected_;
+  bool refuse_write_protected_;
 };
 
 }  // namespace
 
-void CommonDialog::SetUp(const QString& filter, bool refuseWriteProtected) {
-  refuseWriteProtected_ = refuseWriteProtected;
+void CommonDialog::SetUp(const QString& filter, bool refuse_write_protected) {
+  refuse_write_protected_ = refuse_write_protected;
   descriptions_.clear();
   patterns_.clear();
   const QStringList parts = filter.split(u'|');
@@ -124,7 +124,7 @@ bool CommonDialog::ShowOpen() { return Show(false); }
 bool CommonDialog::ShowSave() { return Show(true); }
 
 bool CommonDialog::Show(bool save) {
-  FileDialog dialog(owner_, refuseWriteProtected_);
+  FileDialog dialog(owner_, refuse_write_protected_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // Saving over an existing file asks first (Qt's own question); opening never asks.
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -135,14 +135,14 @@ bool CommonDialog::Show(bool save) {
     const qsizetype index = descriptions_.indexOf(description);
     if (index >= 0) dialog.UsePatterns(patterns_[index]);
   });
-  if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+  if (!file_name_.isEmpty()) dialog.selectFile(file_name_);
   dialog.resize(FirstSize(owner_));
   ShowWholeColumns(dialog);
 
   if (dialog.exec() != QDialog::Accepted) return false;
   const QString chosen = dialog.selectedFiles().value(0);
   if (chosen.isEmpty()) return false;
-  fileName_ = chosen;
+  file_name_ = chosen;
   return true;
 }
 

@@ -19,15 +19,15 @@ class CommonDialog {
   // `filter` is a list of description|patterns pairs, all separated by '|', the patterns of
   // one pair by ';': "GIF文件 (*.gif)|*.gif". With `refuseWriteProtected` the dialog will
   // not return a read-only file or a file in a write-protected folder.
-  void SetUp(const QString& filter, bool refuseWriteProtected);
+  void SetUp(const QString& filter, bool refuse_write_protected);
 
   // Each runs the dialog modally: true once a file was chosen (FileName() is its full
   // path), false when it was cancelled.
   bool ShowOpen();
   bool ShowSave();
 
-  const QString& FileName() const { return fileName_; }
-  void SetFileName(const QString& path) { fileName_ = path; }
+  const QString& FileName() const { return file_name_; }
+  void SetFileName(const QString& path) { file_name_ = path; }
 
  private:
   bool Show(bool save);
@@ -35,8 +35,8 @@ class CommonDialog {
   QWidget* owner_;
   QStringList descriptions_;
   QList<QStringList> patterns_;  // per description
-  bool refuseWriteProtected_ = false;
-  QString fileName_;
+  bool refuse_write_protected_ = false;
+  QString file_name_;
 };
 
 }  // namespace ui

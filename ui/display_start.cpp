@@ -93,8 +93,8 @@ void CatchWaylandLog() {
   void* library = ::dlopen("libwayland-client.so.0", RTLD_LAZY);
   if (library == nullptr) return;
   using LogHandler = void (*)(const char*, va_list);
-  auto* setHandler = reinterpret_cast<void (*)(LogHandler)>(::dlsym(library, "wl_log_set_handler_client"));
-  if (setHandler != nullptr) setHandler(HoldWaylandLog);
+  auto* set_handler = reinterpret_cast<void (*)(LogHandler)>(::dlsym(library, "wl_log_set_handler_client"));
+  if (set_handler != nullptr) set_handler(HoldWaylandLog);
 }
 
 QString Clause(QString text) {
@@ -114,9 +114,9 @@ QByteArray RequestedPlatform(int argc, char** argv) {
 }
 
 std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& display,
-                                 const QByteArray& waylandDisplay, const std::vector<StartMessage>& said,
+                                 const QByteArray& wayland_display, const std::vector<StartMessage>& said,
                                  const NoDisplayWords& words) {
-  if (AsksForADisplay(platform) && display.isEmpty() && waylandDisplay.isEmpty()) return words.none_named;
+  if (AsksForADisplay(platform) && display.isEmpty() && wayland_display.isEmpty()) return words.none_named;
   // The platforms' own words first; Qt's plugin loader only says that a plugin failed, or
   // that there is none of that name; the fatal message itself advises reinstalling.
   QStringList own, loader, fatal;

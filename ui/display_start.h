@@ -40,7 +40,7 @@ struct NoDisplayWords {
 // `words.display_unset` when it is not), joined by "; ". `platform` is RequestedPlatform(),
 // `display` and `waylandDisplay` the two variables.
 std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& display,
-                                 const QByteArray& waylandDisplay, const std::vector<StartMessage>& said,
+                                 const QByteArray& wayland_display, const std::vector<StartMessage>& said,
                                  const NoDisplayWords& words);
 
 // The viewer's QApplication. When Qt can open no display, which it answers by aborting the

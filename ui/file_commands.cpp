@@ -40,9 +40,9 @@ CommandOutcome RunTimed(TextId success, TextId failure, Call call) {
   wait.Restore();
   if (done) {
     const QString seconds = Text(TextId::kSecondsTaken).arg(FormatSeconds(elapsed));
-    return {true, {Text(success) + u'\n' + seconds, MessageIcon::Information}};
+    return {true, {Text(success) + u'\n' + seconds, MessageIcon::kInformation}};
   }
-  return {false, {Text(failure), MessageIcon::Critical}};
+  return {false, {Text(failure), MessageIcon::kCritical}};
 }
 
 // A GIF by its name or by its first bytes, so that a damaged .gif still goes to our reader
@@ -88,31 +88,31 @@ void FrmMain::CreateCommands() {
   CDlgOpen.SetUp(Text(TextId::kOpenFilter), false);
   CDlgSave.SetUp(Text(TextId::kGifFilter), true);
 
-  const auto addItem = [this](QMenu* menu, const char* name, const QString& caption, void (FrmMain::*command)(),
-                              const QKeySequence& shortcut = {}) {
+  const auto add_item = [this](QMenu* menu, const char* name, const QString& caption, void (FrmMain::*command)(),
+                               const QKeySequence& shortcut = {}) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this, command);
   };
-  const auto addSeparator = [](QMenu* menu, const char* name) {
+  const auto add_separator = [](QMenu* menu, const char* name) {
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
   };
 
   QMenu* mnuFile = menuBar()->addMenu(Text(TextId::kFileMenu));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
   mnuFile->setAccessibleName(Text(TextId::kFileMenuName));
-  addItem(mnuFile, "mnuOpen", Text(TextId::kOpen), &FrmMain::mnuOpen_Click, QKeySequence(Qt::CTRL | Qt::Key_O));
-  addSeparator(mnuFile, "mnuSep0_0");
-  addItem(mnuFile, "mnuLoad", Text(TextId::kLoadGif), &FrmMain::mnuLoad_Click, QKeySequence(Qt::CTRL | Qt::Key_L));
-  addItem(mnuFile, "mnuSave", Text(TextId::kSaveGif), &FrmMain::mnuSave_Click, QKeySequence(Qt::CTRL | Qt::Key_S));
-  addSeparator(mnuFile, "mnuSep0_1");
-  addItem(mnuFile, "mnuQuit", Text(TextId::kQuit), &FrmMain::mnuQuit_Click, QuitKey());
+  add_item(mnuFile, "mnuOpen", Text(TextId::kOpen), &FrmMain::mnuOpen_Click, QKeySequence(Qt::CTRL | Qt::Key_O));
+  add_separator(mnuFile, "mnuSep0_0");
+  add_item(mnuFile, "mnuLoad", Text(TextId::kLoadGif), &FrmMain::mnuLoad_Click, QKeySequence(Qt::CTRL | Qt::Key_L));
+  add_item(mnuFile, "mnuSave", Text(TextId::kSaveGif), &FrmMain::mnuSave_Click, QKeySequence(Qt::CTRL | Qt::Key_S));
+  add_separator(mnuFile, "mnuSep0_1");
+  add_item(mnuFile, "mnuQuit", Text(TextId::kQuit), &FrmMain::mnuQuit_Click, QuitKey());
 
   QMenu* mnuHelp = menuBar()->addMenu(Text(TextId::kHelpMenu));
   mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
   mnuHelp->setAccessibleName(Text(TextId::kHelpMenuName));
-  addItem(mnuHelp, "mnuAbout", Text(TextId::kAbout), &FrmMain::mnuAbout_Click);
+  add_item(mnuHelp, "mnuAbout", Text(TextId::kAbout), &FrmMain::mnuAbout_Click);
 }
 
 void FrmMain::mnuOpen_Click() {
@@ -136,7 +136,7 @@ CommandOutcome FrmMain::OpenFile(const std::string& path) {
   if (!shown) {
     // Titled with the reader's error number: the text may be Qt's own wording, the number
     // names the failure exactly.
-    return {false, {OpenFailureText(error), MessageIcon::Critical, QString::number(error.number)}};
+    return {false, {OpenFailureText(error), MessageIcon::kCritical, QString::number(error.number)}};
   }
   PicData->Move(0, 0);
   FrmMain_Resize();
@@ -173,7 +173,7 @@ void FrmMain::mnuSave_Click() {
   CommandOutcome outcome = RunTimed(TextId::kSaved, TextId::kSaveFailed, [&] {
     const platform::Picture picture = PicData->Image();
     // The writer cannot tell an empty view from a picture it failed to render; the user can.
-    empty = picture.width() == 0 || picture.height() == 0;
+    empty = picture.Width() == 0 || picture.Height() == 0;
     return gif::WriteGifFile(picture, FileSystemPath(CDlgSave.FileName()), written);
   });
   if (!outcome.done) {
@@ -207,7 +207,7 @@ void FrmMain::StartWith(const std::string& path) {
   // waits until the window is on screen.
   ShowFile(path, FileArrival::kCommandLine);
   FitToPicture();
-  keepOnScreen_ = true;
+  keep_on_screen_ = true;
   show();
   // A decoration Qt draws is known now, before the window's first frame: fitted with it,
   // the window the compositor first places is one that fits.

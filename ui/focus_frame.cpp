@@ -23,8 +23,8 @@ void FocusFrame::WatchWindow() {
 
 bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_) {
-    if (event->type() == QEvent::MouseButtonPress && keyboardInUse_) {
-      keyboardInUse_ = false;
+    if (event->type() == QEvent::MouseButtonPress && keyboard_in_use_) {
+      keyboard_in_use_ = false;
       Update();
     }
   } else if (std::find(parts_.begin(), parts_.end(), watched) != parts_.end()) {
@@ -32,7 +32,7 @@ bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-          keyboardInUse_ = true;
+          keyboard_in_use_ = true;
         }
         WatchWindow();
         Update();
@@ -40,7 +40,7 @@ bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::FocusOut: Update(); break;
       case QEvent::KeyPress:
-        keyboardInUse_ = true;
+        keyboard_in_use_ = true;
         WatchWindow();
         Update();
         break;
@@ -56,7 +56,7 @@ bool FocusFrame::eventFilter(QObject* watched, QEvent* event) {
 void FocusFrame::Update() {
   QWidget* focused = parts_.empty() ? nullptr : parts_.front()->window()->focusWidget();
   const bool part = std::find(parts_.begin(), parts_.end(), focused) != parts_.end();
-  Follow(part && keyboardInUse_ && focused->hasFocus() ? focused : nullptr);
+  Follow(part && keyboard_in_use_ && focused->hasFocus() ? focused : nullptr);
 }
 
 void FocusFrame::Follow(QWidget* target) {

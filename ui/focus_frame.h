@@ -40,7 +40,7 @@ class FocusFrame final : public QFocusFrame {
   std::vector<QWidget*> parts_;
   QPointer<QWidget> target_;
   QPointer<QWindow> window_;
-  bool keyboardInUse_ = false;  // focus came or keys were pressed since the last click
+  bool keyboard_in_use_ = false;  // focus came or keys were pressed since the last click
 };
 
 }  // namespace ui

@@ -62,18 +62,18 @@ QIcon WindowIcon() {
 
 FrmMain::FrmMain(QWidget* parent)
     : QMainWindow(parent),
-      clientArea_(new ClientArea(this)),
-      focusFrame_(new FocusFrame(this)),
+      client_area_(new ClientArea(this)),
+      focus_frame_(new FocusFrame(this)),
       CDlgOpen(this),
       CDlgSave(this) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(Text(TextId::kProgramName));
   setWindowIcon(WindowIcon());
-  clientArea_->setObjectName(QStringLiteral("ClientArea"));
-  clientArea_->setAccessibleName(Text(TextId::kPictureView));
-  setCentralWidget(clientArea_);
+  client_area_->setObjectName(QStringLiteral("ClientArea"));
+  client_area_->setAccessibleName(Text(TextId::kPictureView));
+  setCentralWidget(client_area_);
 
-  PicClip = new platform::PictureBoxWidget(clientArea_);
+  PicClip = new platform::PictureBoxWidget(client_area_);
   PicClip->setObjectName(QStringLiteral("PicClip"));
   // The view takes the keys it scrolls with; the window handles them (keyPressEvent).
   PicClip->setFocusPolicy(Qt::StrongFocus);
@@ -86,10 +86,10 @@ FrmMain::FrmMain(QWidget* parent)
   PicData->SetAutoSize(true);
   PicData->SetAutoRedraw(true);
 
-  VSol = new ViewScrollBar(Qt::Vertical, clientArea_);
+  VSol = new ViewScrollBar(Qt::Vertical, client_area_);
   VSol->setObjectName(QStringLiteral("VSol"));
   VSol->resize(kBarThickness, VSol->height());
-  HSol = new ViewScrollBar(Qt::Horizontal, clientArea_);
+  HSol = new ViewScrollBar(Qt::Horizontal, client_area_);
   HSol->setObjectName(QStringLiteral("HSol"));
   HSol->resize(HSol->width(), kBarThickness);
   VSol->setAccessibleName(Text(TextId::kVerticalBar));
@@ -101,7 +101,7 @@ FrmMain::FrmMain(QWidget* parent)
   }
   setTabOrder(PicClip, VSol);
   setTabOrder(VSol, HSol);
-  focusFrame_->Frame({PicClip, VSol, HSol});
+  focus_frame_->Frame({PicClip, VSol, HSol});
   PicData->ScrollWith(HSol, VSol);
   setAcceptDrops(true);
   // valueChanged is both Change and Scroll: bars track the thumb while it is dragged.
@@ -113,10 +113,10 @@ FrmMain::FrmMain(QWidget* parent)
   connect(PicData, &PictureSurface::WheelTurned, this, [this](QWheelEvent* event) { Wheel(event, nullptr); });
   connect(HSol, &ViewScrollBar::WheelTurned, this, [this](QWheelEvent* event) { Wheel(event, HSol); });
   connect(VSol, &ViewScrollBar::WheelTurned, this, [this](QWheelEvent* event) { Wheel(event, VSol); });
-  connect(clientArea_, &ClientArea::Resized, this, &FrmMain::FrmMain_Resize);
+  connect(client_area_, &ClientArea::Resized, this, &FrmMain::FrmMain_Resize);
 
   // Load: an empty PicData collapses to nothing at the origin, then the commands are set up.
-  if (PicData->Picture().type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
+  if (PicData->Picture().Type() == platform::PictureType::kNone) PicData->Move(0, 0, 0, 0);
   CreateCommands();
   menuBar()->setAccessibleName(Text(TextId::kMenuBar));
 
@@ -136,14 +136,15 @@ void FrmMain::FrmMain_Resize() {
   const double ratio = devicePixelRatioF();
   // Each step stands alone: one the box refuses (a negative size, when the client area is
   // smaller than a bar) is skipped, and the next works with the sizes as they now are.
-  PicClip->Move(0, 0, (clientArea_->width() - VSol->width()) * ratio, (clientArea_->height() - HSol->height()) * ratio);
-  const int clipWidth = static_cast<int>(std::lround(PicClip->Width() / ratio));
-  const int clipHeight = static_cast<int>(std::lround(PicClip->Height() / ratio));
-  VSol->setGeometry(clipWidth, 0, VSol->width(), clipHeight);
-  HSol->setGeometry(0, clipHeight, clipWidth, HSol->height());
+  PicClip->Move(0, 0, (client_area_->width() - VSol->width()) * ratio,
+                (client_area_->height() - HSol->height()) * ratio);
+  const int clip_width = static_cast<int>(std::lround(PicClip->Width() / ratio));
+  const int clip_height = static_cast<int>(std::lround(PicClip->Height() / ratio));
+  VSol->setGeometry(clip_width, 0, VSol->width(), clip_height);
+  HSol->setGeometry(0, clip_height, clip_width, HSol->height());
 
-  const auto fit = [](QScrollBar* bar, double pictureSize, double viewportSize) {
-    const long overflow = std::lround(pictureSize - viewportSize);
+  const auto fit = [](QScrollBar* bar, double picture_size, double viewport_size) {
+    const long overflow = std::lround(picture_size - viewport_size);
     if (overflow < 1) {
       // Nothing to scroll: a range of 0, so the bar shows no old thumb, and the position
       // it pulls to 0 brings the picture back to the edge.
@@ -154,7 +155,7 @@ void FrmMain::FrmMain_Resize() {
     // Lowering the maximum below the position pulls the position down, and valueChanged
     // moves the picture with it.
     bar->setMaximum(static_cast<int>(overflow));
-    if (viewportSize >= 1) bar->setPageStep(static_cast<int>(viewportSize));
+    if (viewport_size >= 1) bar->setPageStep(static_cast<int>(viewport_size));
     bar->setEnabled(true);
   };
   fit(HSol, PicData->ScaleWidth(), PicClip->ScaleWidth());
@@ -237,20 +238,20 @@ void FrmMain::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-bool FrmMain::Wheel(QWheelEvent* event, QScrollBar* onBar) {
+bool FrmMain::Wheel(QWheelEvent* event, QScrollBar* on_bar) {
   const QPoint pixels = event->pixelDelta();
   const QPoint angle = event->angleDelta();
-  const auto toPixels = [&](int pixelDelta, int angleDelta) {
+  const auto to_pixels = [&](int pixel_delta, int angle_delta) {
     // The bars count in device pixels; the wheel's pixel deltas are logical.
-    if (!pixels.isNull()) return static_cast<int>(std::lround(pixelDelta * devicePixelRatioF()));
-    return angleDelta * QApplication::wheelScrollLines() * LineStep() / kWheelNotch;
+    if (!pixels.isNull()) return static_cast<int>(std::lround(pixel_delta * devicePixelRatioF()));
+    return angle_delta * QApplication::wheelScrollLines() * LineStep() / kWheelNotch;
   };
-  int dx = toPixels(pixels.x(), angle.x());
-  int dy = toPixels(pixels.y(), angle.y());
+  int dx = to_pixels(pixels.x(), angle.x());
+  int dy = to_pixels(pixels.y(), angle.y());
   // Shift turns the wheel sideways; over a bar the wheel moves that bar.
-  const bool sideways = (event->modifiers() & Qt::ShiftModifier) || onBar == HSol;
+  const bool sideways = (event->modifiers() & Qt::ShiftModifier) || on_bar == HSol;
   if (sideways && dx == 0) std::swap(dx, dy);
-  if (onBar == VSol && dy == 0) std::swap(dx, dy);
+  if (on_bar == VSol && dy == 0) std::swap(dx, dy);
   if (dx == 0 && dy == 0) return false;
   // Wheel up or left shows what lies above or to the left.
   if (std::abs(dx) > std::abs(dy)) {

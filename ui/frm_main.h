@@ -78,7 +78,7 @@ class FrmMain final : public QMainWindow {
   static void ScrollBy(QScrollBar* bar, int pixels);
   // What an arrow key or one line of the wheel scrolls, in the bars' device pixels.
   int LineStep() const;
-  bool Wheel(QWheelEvent* event, QScrollBar* onBar);
+  bool Wheel(QWheelEvent* event, QScrollBar* on_bar);
   // The view's accessible name, after each Open and Load GIF.
   void NameView();
 
@@ -105,8 +105,8 @@ class FrmMain final : public QMainWindow {
   // frame.
   void CameOnScreen();
 
-  ClientArea* clientArea_;
-  FocusFrame* focusFrame_;
+  ClientArea* client_area_;
+  FocusFrame* focus_frame_;
   platform::PictureBoxWidget* PicClip;
   PictureSurface* PicData;
   ViewScrollBar* VSol;
@@ -114,8 +114,8 @@ class FrmMain final : public QMainWindow {
   CommonDialog CDlgOpen;
   CommonDialog CDlgSave;          // shared by Load GIF and Save GIF, so they offer each other's file
   std::vector<Message> waiting_;  // boxes for when the window is on screen
-  bool watchingExposure_ = false;
-  bool keepOnScreen_ = false;
+  bool watching_exposure_ = false;
+  bool keep_on_screen_ = false;
 };
 
 }  // namespace ui

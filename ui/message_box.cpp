@@ -26,13 +26,13 @@ int TitleWidth(const QMessageBox& box) {
 }  // namespace
 
 void ShowMessage(QWidget* owner, const Message& message) {
-  QMessageBox box(message.icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Critical,
+  QMessageBox box(message.icon == MessageIcon::kInformation ? QMessageBox::Information : QMessageBox::Critical,
                   message.title, message.text, QMessageBox::Ok, owner);
   // Plain text always: the Open error shows the loader's description, which is not markup.
   box.setTextFormat(Qt::PlainText);
   // Before the title's floor: both go into the box's layout, the floor as its last row.
   if (!message.detail.isEmpty()) box.setInformativeText(message.detail);
-  NameParts(box, Text(message.icon == MessageIcon::Information ? TextId::kInformationIcon : TextId::kErrorIcon));
+  NameParts(box, Text(message.icon == MessageIcon::kInformation ? TextId::kInformationIcon : TextId::kErrorIcon));
   KeepTitleWhole(box);
   box.exec();
 }
@@ -46,9 +46,9 @@ void KeepTitleWhole(QMessageBox& box) {
   }
 }
 
-void NameParts(QMessageBox& box, const QString& iconName) {
+void NameParts(QMessageBox& box, const QString& icon_name) {
   // QMessageBox's object names for them are the one handle Qt gives.
-  if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) icon->setAccessibleName(iconName);
+  if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) icon->setAccessibleName(icon_name);
   if (auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"))) {
     buttons->setAccessibleName(Text(TextId::kButtons));
   }

@@ -9,13 +9,13 @@ class QWidget;
 
 namespace ui {
 
-enum class MessageIcon { Information, Critical };
+enum class MessageIcon { kInformation, kCritical };
 
 // A box the window shows: one OK button, and the program's name as title unless another is
 // given.
 struct Message {
   QString text;
-  MessageIcon icon = MessageIcon::Information;
+  MessageIcon icon = MessageIcon::kInformation;
   QString title = Text(TextId::kProgramName);
   QString detail{};  // the box's informative text, below the text: why a command failed
 };
@@ -29,6 +29,6 @@ void KeepTitleWhole(QMessageBox& box);
 
 // Names for a screen reader the parts of the box Qt leaves unnamed: its icon (`iconName`)
 // and the row of its buttons. Call it after the icon is set.
-void NameParts(QMessageBox& box, const QString& iconName);
+void NameParts(QMessageBox& box, const QString& icon_name);
 
 }  // namespace ui

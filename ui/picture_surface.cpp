@@ -19,7 +19,7 @@ bool PictureSurface::CanDrag() const {
 }
 
 void PictureSurface::ShowDragPointer() {
-  if (dragFrom_) {
+  if (drag_from_) {
     setCursor(Qt::ClosedHandCursor);
   } else if (CanDrag()) {
     setCursor(Qt::OpenHandCursor);
@@ -33,29 +33,30 @@ bool PictureSurface::Drag(QMouseEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:  // the second press of a quick pair
       if (event->button() != Qt::LeftButton || !CanDrag()) return false;
-      dragFrom_ = event->globalPosition();
-      barsAtDragStart_ = QPoint(horizontal_->value(), vertical_->value());
+      drag_from_ = event->globalPosition();
+      bars_at_drag_start_ = QPoint(horizontal_->value(), vertical_->value());
       break;
     case QEvent::MouseMove: {
-      if (!dragFrom_) return false;
+      if (!drag_from_) return false;
       // A release we never saw (the button let go over a box that took the pointer).
       if (!(event->buttons() & Qt::LeftButton)) {
-        dragFrom_.reset();
+        drag_from_.reset();
         break;
       }
       // The pointer moves in logical pixels, the bars count device pixels. The picture goes
       // with the pointer, so each bar goes the other way; setValue keeps it in its range,
       // and valueChanged moves the picture as the bar's own thumb would.
-      const QPointF moved = (event->globalPosition() - *dragFrom_) * devicePixelRatioF();
+      const QPointF moved = (event->globalPosition() - *drag_from_) * devicePixelRatioF();
       if (horizontal_->isEnabled()) {
-        horizontal_->setValue(barsAtDragStart_.x() - static_cast<int>(std::lround(moved.x())));
+        horizontal_->setValue(bars_at_drag_start_.x() - static_cast<int>(std::lround(moved.x())));
       }
-      if (vertical_->isEnabled()) vertical_->setValue(barsAtDragStart_.y() - static_cast<int>(std::lround(moved.y())));
+      if (vertical_->isEnabled())
+        vertical_->setValue(bars_at_drag_start_.y() - static_cast<int>(std::lround(moved.y())));
       break;
     }
     case QEvent::MouseButtonRelease:
-      if (event->button() != Qt::LeftButton || !dragFrom_) return false;
-      dragFrom_.reset();
+      if (event->button() != Qt::LeftButton || !drag_from_) return false;
+      drag_from_.reset();
       break;
     default: return false;
   }

@@ -47,8 +47,8 @@ class PictureSurface final : public platform::PictureBoxWidget {
 
   QScrollBar* horizontal_ = nullptr;
   QScrollBar* vertical_ = nullptr;
-  std::optional<QPointF> dragFrom_;  // where the drag began, in global logical pixels
-  QPoint barsAtDragStart_;           // the bars' positions then
+  std::optional<QPointF> drag_from_;  // where the drag began, in global logical pixels
+  QPoint bars_at_drag_start_;         // the bars' positions then
 };
 
 }  // namespace ui

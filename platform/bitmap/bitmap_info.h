@@ -50,8 +50,8 @@ static_assert(sizeof(BitmapInfo) == kBitmapInfoSize);
 
 // Bytes per row: the row's bits rounded up to a multiple of 32, so always a multiple of 4.
 // 64-bit so that no width a file or a caller can state overflows.
-constexpr std::int64_t RowStride(std::int64_t width, std::int64_t bitCount) {
-  return ((width * bitCount + 31) & ~std::int64_t{31}) / 8;
+constexpr std::int64_t RowStride(std::int64_t width, std::int64_t bit_count) {
+  return ((width * bit_count + 31) & ~std::int64_t{31}) / 8;
 }
 
 // Byte views of a record, for the calls that take the record as bytes with its size.

@@ -102,7 +102,7 @@ std::optional<QImage> FilledImage(QSize size, QRgb colour) {
 
 BackingImage::BackingImage(QRgb background) : background_(Opaque(background)) {}
 
-const QImage& BackingImage::image() const {
+const QImage& BackingImage::Image() const {
   Materialise();
   return image_;
 }

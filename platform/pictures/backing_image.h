@@ -16,9 +16,9 @@ class BackingImage {
   explicit BackingImage(QRgb background = kDefaultBackColour);
 
   // Null while the size is empty. Has size() unless memory ran out bringing it there.
-  const QImage& image() const;
-  QSize size() const { return size_; }
-  QRgb background() const { return background_; }
+  const QImage& Image() const;
+  QSize Size() const { return size_; }
+  QRgb Background() const { return background_; }
 
   // What was drawn stays at the top left; new area gets the background colour. Takes effect
   // when the pixels are next needed, so that a picture about to cover the whole image (a

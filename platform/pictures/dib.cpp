@@ -170,7 +170,7 @@ DibLoan::~DibLoan() {
   if (rows_ != nullptr) TurnRows(rows_, width_, height_, stride_);
 }
 
-std::span<const std::uint8_t> DibLoan::rows() const {
+std::span<const std::uint8_t> DibLoan::Rows() const {
   return {rows_, rows_ == nullptr ? 0 : static_cast<std::size_t>(stride_ * height_)};
 }
 

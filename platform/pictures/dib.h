@@ -33,7 +33,7 @@ class DibLoan {
   ~DibLoan();
 
   explicit operator bool() const { return rows_ != nullptr; }
-  std::span<const std::uint8_t> rows() const;
+  std::span<const std::uint8_t> Rows() const;
 
  private:
   friend DibLoan LendPictureAsDib(const Picture& picture, std::span<std::uint8_t> bitmapInfo);

@@ -24,12 +24,12 @@ class Picture {
   Picture() = default;  // a picture of type none
   explicit Picture(std::shared_ptr<const Contents> contents);
 
-  PictureType type() const;
+  PictureType Type() const;
   // The bitmap's size in pixels; 0 for a picture without one.
-  int width() const;
-  int height() const;
+  int Width() const;
+  int Height() const;
 
-  const Contents* contents() const { return contents_.get(); }
+  const struct Contents* Held() const { return contents_.get(); }
 
  private:
   std::shared_ptr<const Contents> contents_;

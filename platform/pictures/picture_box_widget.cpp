@@ -18,7 +18,7 @@ namespace {
 class ClientAreaWidget final : public QWidget {
  public:
   explicit ClientAreaWidget(PictureBoxWidget* box) : QWidget(box), box_(box) {}
-  PictureBoxWidget* box() const { return box_; }
+  PictureBoxWidget* Box() const { return box_; }
 
  private:
   PictureBoxWidget* box_;
@@ -63,7 +63,7 @@ PictureBoxWidget::PictureBoxWidget(QWidget* parent)
 PictureBoxWidget::~PictureBoxWidget() = default;
 
 PictureContainer* PictureBoxWidget::Container() const {
-  if (auto* area = dynamic_cast<ClientAreaWidget*>(parentWidget())) return area->box();
+  if (auto* area = dynamic_cast<ClientAreaWidget*>(parentWidget())) return area->Box();
   return dynamic_cast<PictureContainer*>(parentWidget());
 }
 
@@ -147,12 +147,12 @@ bool PictureBoxWidget::TakePicture(platform::Picture&& picture) {
   if (image.isNull() || image.depth() != 32 || !image.hasAlphaChannel() || image.size() != inner) {
     return SetPicture(picture);
   }
-  const PictureType type = picture.type();
+  const PictureType type = picture.Type();
   // The caller's hold goes first, so that the pixels are the image's alone and are composed
   // where they are; a picture someone else still holds is copied first.
   picture = platform::Picture();
   if (!Show(image, true, nullptr)) return false;
-  picture_ = type == PictureType::kIcon ? IconPicture(backing_.image()) : BitmapPicture(backing_.image());
+  picture_ = type == PictureType::kIcon ? IconPicture(backing_.Image()) : BitmapPicture(backing_.Image());
   return true;
 }
 
@@ -184,7 +184,7 @@ void PictureBoxWidget::SetAutoSize(bool on) {
   }
 }
 
-platform::Picture PictureBoxWidget::Image() const { return BitmapPicture(backing_.image()); }
+platform::Picture PictureBoxWidget::Image() const { return BitmapPicture(backing_.Image()); }
 
 bool PictureBoxWidget::Move(double left, double top) {
   const ScaleUnit unit = ContainerUnit();
@@ -233,7 +233,7 @@ bool PictureBoxWidget::DrawIntoBox(const QImage& image, QPoint at) {
   if (auto_redraw_) {
     drawn = backing_.Draw(image, at);
   } else {
-    if (transient_.isNull()) transient_ = backing_.image().convertToFormat(QImage::Format_RGB32);
+    if (transient_.isNull()) transient_ = backing_.Image().convertToFormat(QImage::Format_RGB32);
     drawn = !transient_.isNull();
     if (drawn) QPainter(&transient_).drawImage(at, image);
   }
@@ -269,10 +269,10 @@ void PictureBoxWidget::paintEvent(QPaintEvent* event) {
     painter.fillRect(outer, palette().color(QPalette::Shadow));
   }
   painter.setClipRect(inner, Qt::IntersectClip);
-  const QImage& shown = transient_.isNull() ? backing_.image() : transient_;
+  const QImage& shown = transient_.isNull() ? backing_.Image() : transient_;
   if (shown.isNull() || ratio != 1) {
     // Where the image does not reach shows the background.
-    painter.fillRect(inner, QColor::fromRgb(backing_.background()));
+    painter.fillRect(inner, QColor::fromRgb(backing_.Background()));
   }
   if (!shown.isNull()) {
     if (ratio != 1) painter.scale(1 / ratio, 1 / ratio);

@@ -63,7 +63,7 @@ class PictureBoxWidget : public QWidget, public PictureBox {
   // Qt side.
   // Where child controls go: the inner area, which clips them.
   QWidget* ClientArea() const { return client_area_; }
-  QRgb BackColor() const { return backing_.background(); }
+  QRgb BackColor() const { return backing_.Background(); }
   // Clears the backing image to the colour and paints the assigned picture again.
   bool SetBackColor(QRgb colour);
   const BackingImage& Backing() const { return backing_; }

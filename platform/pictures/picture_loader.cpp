@@ -39,7 +39,7 @@ class ReadingFile final : public QFile {
   qint64 pos() const override { return QIODevice::pos(); }
   bool seek(qint64 offset) override { return QIODevice::seek(offset); }
   bool atEnd() const override { return QIODevice::atEnd(); }
-  qint64 size() const override { return input_.size(); }
+  qint64 size() const override { return input_.Size(); }
 
  protected:
   qint64 readData(char* data, qint64 length) override {
@@ -102,10 +102,10 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
   InputFile input;
   if (!input.Open(path)) {
     // Qt's words for a missing file, as when Qt opens one by name; the others are the caller's.
-    const bool missing = input.error() == FileError{ENOENT};
+    const bool missing = input.Error() == FileError{ENOENT};
     error = {missing ? QImageReader::FileNotFoundError : QImageReader::DeviceError,
              missing ? QCoreApplication::translate("QImageReader", "File not found").toStdString() : std::string(),
-             input.error()};
+             input.Error()};
     return false;
   }
   ReadingFile file(QFile::decodeName(QByteArray::fromStdString(path)), input);
@@ -123,8 +123,8 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
     image = reader.read();
   }
   // A read error is the cause, whatever the reader made of the bytes it did not get.
-  if (input.error()) {
-    error = {QImageReader::DeviceError, {}, input.error()};
+  if (input.Error()) {
+    error = {QImageReader::DeviceError, {}, input.Error()};
     return false;
   }
   if (image.isNull()) {

@@ -30,9 +30,9 @@ class InputFile final : public ByteSource {
   // Why the last Open failed, or the first read that failed since a successful one; none
   // while nothing has failed. A read error is never the end of the file: whoever reads must
   // ask this once done, and fail with it.
-  FileError error() const { return error_; }
+  FileError Error() const { return error_; }
   // The file's size when it was opened.
-  std::int64_t size() const { return size_; }
+  std::int64_t Size() const { return size_; }
 
   // Past the end of the file, and after a read error, bytes read as 0.
   void Read(std::span<std::uint8_t> out) override;

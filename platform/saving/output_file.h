@@ -40,10 +40,10 @@ class OutputFile final : public ByteSink {
   void Abandon();
 
   // Why the first call that failed did; none while nothing has failed.
-  FileError error() const { return error_; }
+  FileError Error() const { return error_; }
   // What the save could not keep or make sure of (the owner, an attribute only root may
   // set, the folder's sync), for the caller to say after a successful Commit.
-  const SaveWarnings& warnings() const { return warnings_; }
+  const SaveWarnings& Warnings() const { return warnings_; }
 
   // Tests: make every later Create use a named temporary file, as on a file system that
   // refuses unnamed ones.

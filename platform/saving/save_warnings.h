@@ -22,7 +22,7 @@ struct SaveWarnings {
   // not survive a crash.
   FileError folder_sync_error;
 
-  bool empty() const { return !owner_error && attributes_left.empty() && !folder_sync_error; }
+  bool Empty() const { return !owner_error && attributes_left.empty() && !folder_sync_error; }
 };
 
 }  // namespace platform

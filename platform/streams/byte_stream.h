@@ -40,7 +40,7 @@ class MemorySource final : public ByteSource {
   explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   void Read(std::span<std::uint8_t> out) override;
-  std::size_t position() const { return position_; }
+  std::size_t Position() const { return position_; }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -54,8 +54,8 @@ class MemorySink final : public ByteSink {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     return true;
   }
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  void clear() { bytes_.clear(); }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  void Clear() { bytes_.clear(); }
 
  private:
   std::vector<std::uint8_t> bytes_;

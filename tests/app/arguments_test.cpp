@@ -98,7 +98,7 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
     const char* reason;
     QStringList arguments;
     int status;
-    QString firstOut, firstErr;  // empty: that stream stays empty
+    QString first_out, first_err;  // empty: that stream stays empty
   };
   const Case cases[] = {
       {"an unknown option", {"--bogus"}, 2, "", "lumikett: unknown option '--bogus'"},
@@ -114,14 +114,14 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
     SCOPED_TRACE(c.reason);
     const ProgramRun run = RunProgram(c.arguments, folder.path());
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out.value(0).left(c.firstOut.size()), c.firstOut);
-    if (c.firstOut.isEmpty()) {
+    EXPECT_EQ(run.out.value(0).left(c.first_out.size()), c.first_out);
+    if (c.first_out.isEmpty()) {
       EXPECT_TRUE(run.out.isEmpty());
     }
-    EXPECT_EQ(run.err.value(0), c.firstErr) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.err.value(0), c.first_err) << run.err.join('\n').toStdString();
     if (c.status == 2) {
       // One line of what was wrong, then where the help is, in English, as coreutils say it.
-      EXPECT_EQ(run.err, QStringList({c.firstErr, "Try 'lumikett --help' for more information."}));
+      EXPECT_EQ(run.err, QStringList({c.first_err, "Try 'lumikett --help' for more information."}));
     }
   }
   EXPECT_TRUE(QFile::exists(folder.filePath("o.bmp")));

@@ -117,7 +117,7 @@ TEST(CommandFiles, NamesThatAreNotUtf8AreUsedAsTheyAre) {
       "a" + kOtherBadByte + ".gif", "a" + kBadByte + ".gif",  "decoy" + kReplacement + ".gif",
       "in" + kBadByte + ".gif",     "in" + kBadByte + ".png", "out" + kBadByte + ".bmp",
   };
-  EXPECT_EQ(FolderEntries(folder.path()), want);
+  EXPECT_EQ(FolderEntries(folder.Path()), want);
   EXPECT_EQ(DecodeFileWithGiflib(file("a" + kBadByte + ".gif")).width, 5);
   EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(file("a" + kBadByte + ".gif")),
                                              ReadFileBytes(file("a" + kOtherBadByte + ".gif"))),
@@ -150,7 +150,7 @@ TEST(CommandFiles, InputsThatAreNotRegularFilesAreRefusedAtOnce) {
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
   }
   EXPECT_EQ(ReadFileBytes(folder.File("old.out")), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"fifo.png", "folder.gif", "old.out"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"fifo.png", "folder.gif", "old.out"}));
 }
 
 TEST(CommandFiles, AFileInUseByAnotherProgramSaysSo) {
@@ -193,7 +193,7 @@ TEST(CommandFiles, AFileInUseByAnotherProgramSaysSo) {
   }
   for (const int fd : held) ::close(fd);
   EXPECT_EQ(ReadFileBytes(folder.File("out.gif")), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"free.png", "in.gif", "in.png", "out.gif"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"free.png", "in.gif", "in.png", "out.gif"}));
 }
 
 }  // namespace

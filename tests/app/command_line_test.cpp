@@ -65,7 +65,7 @@ TEST(CommandLine, FailuresAreOneLineAndLeaveOutAlone) {
   EXPECT_EQ(ReadFileBytes(folder.File("old.bmp")), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), (Bytes{'o', 'l', 'd'}));
   // Nothing but the files the test made: no OUT, and no temporary file left behind.
-  EXPECT_EQ(FolderEntries(folder.path()),
+  EXPECT_EQ(FolderEntries(folder.Path()),
             (std::vector<std::string>{"good.gif", "not.gif", "old.bmp", "old.gif", "text.png"}));
 }
 
@@ -133,7 +133,7 @@ TEST(CommandLine, TheProgramsExitStatus) {
   }
   EXPECT_TRUE(testing_support::DecodeFileWithGiflib(folder.File("out.gif")).ok) << "giflib reads what encode wrote";
   // A refused run makes nothing: only the input and the two files the good runs made.
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"in.gif", "out.bmp", "out.gif"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"in.gif", "out.bmp", "out.gif"}));
 }
 
 // A write to standard output that fails is a failure of the program, as in coreutils: the

@@ -107,7 +107,7 @@ TEST(DecodeCommand, CorpusFilesEndToEnd) {
 Bytes Gif(const Bytes& rest) {
   GifBuilder file;
   file.Header("GIF89a").Screen(1, 1, 0x00).Raw(rest);
-  return file.bytes();
+  return file.Built();
 }
 
 TEST(DecodeCommand, TheLineNamesWhyInCannotBeRead) {
@@ -162,7 +162,7 @@ Bytes SmallPicture(const std::vector<testing_support::Code>& codes, std::size_t 
   GifBuilder file;
   file.Header("GIF89a").Screen(2, 3, 0x00).Image(2, 3, 0x00);
   file.ImageData(2, testing_support::PackCodes(codes), block_size).Trailer();
-  return file.bytes();
+  return file.Built();
 }
 
 TEST(DecodeCommand, DataThatEndsEarlyIsDecodedWithOneWarning) {

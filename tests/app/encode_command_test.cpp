@@ -98,7 +98,7 @@ TEST(EncodeCommand, AnIconIsSavedAsTheViewWouldShowIt) {
   platform::Picture picture;
   platform::PictureLoadError error;
   ASSERT_TRUE(platform::LoadPicture(folder.File("in.ico"), picture, error)) << error.description;
-  EXPECT_EQ(picture.type(), platform::PictureType::kIcon);
+  EXPECT_EQ(picture.Type(), platform::PictureType::kIcon);
   EXPECT_FALSE(gif::WriteGifFile(picture, folder.File("direct.gif")));
   ASSERT_EQ(Encode(folder.File("in.ico"), folder.File("out.gif")), 0);
   const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));

@@ -29,10 +29,10 @@ class StreamWriter {
       : min_code_size_(min_code_size), clear_(1 << min_code_size), width_(min_code_size + 1) {
     Clear();
   }
-  int clear() const { return clear_; }
-  int next() const { return next_; }
-  int width() const { return width_; }
-  int previous() const { return previous_; }
+  int ClearCode() const { return clear_; }
+  int Next() const { return next_; }
+  int Width() const { return width_; }
+  int Previous() const { return previous_; }
 
   void Clear() {
     codes_.push_back({clear_, width_});
@@ -94,10 +94,10 @@ class StreamWriter {
 // again until NextCode is `next`. 16 bytes a code take the table after it (or the rest of a
 // first table, at a width change) to the loop of long strings.
 void LongStrings(StreamWriter& stream, std::mt19937& random, int next) {
-  stream.Put(static_cast<int>(random() % static_cast<unsigned>(stream.clear())));
+  stream.Put(static_cast<int>(random() % static_cast<unsigned>(stream.ClearCode())));
   int sixteen = 0;
-  for (int i = 1; stream.next() < next; ++i) {
-    if (i < 16) sixteen = stream.next();
+  for (int i = 1; stream.Next() < next; ++i) {
+    if (i < 16) sixteen = stream.Next();
     stream.Put(sixteen);
   }
 }
@@ -123,7 +123,7 @@ Bytes DamagedImagePart(Before before, bool same_table, int width, int height, bo
       LongStrings(stream, random, same_table ? 511 : 560);
       if (same_table) {
         stream.Put(root());
-        stream.Put(stream.next());
+        stream.Put(stream.Next());
       }
       break;
     case Before::kShortStrings:
@@ -135,18 +135,18 @@ Bytes DamagedImagePart(Before before, bool same_table, int width, int height, bo
       break;
   }
   if (before != Before::kNothing && !same_table) stream.Clear();
-  if (stream.next() == stream.clear() + 2) stream.Put(root());
+  if (stream.Next() == stream.ClearCode() + 2) stream.Put(root());
   for (int i = 0; i < 1500; ++i) {
     const int roll = static_cast<int>(random() % 100);
-    const int next = stream.next();
+    const int next = stream.Next();
     if (roll < 15) {
       stream.Put(next);  // the previous string and its first byte
     } else if (roll < 27 && next < 4096) {
       // Beyond the table: decoded as NextCode, and afterwards the previous code has no entry.
       const int beyond = next + 1 + static_cast<int>(random() % 4);
-      stream.Put(std::min(beyond, (1 << stream.width()) - 1));
+      stream.Put(std::min(beyond, (1 << stream.Width()) - 1));
     } else if (roll < 35) {
-      stream.Put(stream.previous());
+      stream.Put(stream.Previous());
     } else if (roll < 50) {
       stream.Put(stream.Longest());
     } else if (roll < 75) {
@@ -156,7 +156,7 @@ Bytes DamagedImagePart(Before before, bool same_table, int width, int height, bo
     } else {
       stream.Clear();
       if (before == Before::kLongStrings) {
-        LongStrings(stream, random, stream.next() + 40);
+        LongStrings(stream, random, stream.Next() + 40);
       } else {
         stream.Put(root());
       }

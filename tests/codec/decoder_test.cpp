@@ -92,7 +92,7 @@ TEST(DecoderRefusals, ABadRecordIsRefusedBeforeTheFileIsRead) {
     gif::GifReadResult result;
     EXPECT_FALSE(gif::DecodeGifImage(source, image, record, caller.pixels, result));
     EXPECT_EQ(result.failure, gif::GifReadFailure::kUnusableRecord);
-    EXPECT_EQ(source.position(), 0u) << "not a byte of the file is read";
+    EXPECT_EQ(source.Position(), 0u) << "not a byte of the file is read";
     EXPECT_EQ(image.Width, 7) << "nor the descriptor filled";
     EXPECT_EQ(std::memcmp(&before, &caller.info, sizeof before), 0);
     EXPECT_EQ(caller.pixels, (gif::PixelArray{1, 2, 3}));
@@ -168,7 +168,7 @@ TEST(Decoder, LocalTableOverlaysOnlyItsEntries) {
     EXPECT_EQ(caller.info.bmiColors[i].rgbReserved, 0xA5);
   }
   EXPECT_EQ(std::memcmp(&before.bmiColors[4], &caller.info.bmiColors[4], 252 * 4), 0);
-  EXPECT_EQ(source.position(), part.size());
+  EXPECT_EQ(source.Position(), part.size());
 }
 
 // Streams that end decoding early or late; in every case the decoder reads on to the

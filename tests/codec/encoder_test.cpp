@@ -68,7 +68,7 @@ TEST(EncoderRefusals, WriteNothingAndLeaveTheDescriptor) {
     platform::MemorySink sink;
     gif::GifImageDescriptor image = kSentinel;
     EXPECT_FALSE(Encode(picture, sink, image, 0x00));
-    EXPECT_TRUE(sink.bytes().empty());
+    EXPECT_TRUE(sink.Bytes().empty());
     EXPECT_EQ(Fields(image), Fields(kSentinel));
   }
 }
@@ -85,7 +85,7 @@ TEST(EncoderRefusals, BuffersShorterThanTheHeaderSays) {
   EXPECT_FALSE(gif::EncodeGifImage(record.first(39), picture.pixels, sink, image, screen));
   // 256 palette entries (biClrUsed 0) must be there; 16 entries with biClrUsed 16.
   EXPECT_FALSE(gif::EncodeGifImage(record.first(40 + 1020), picture.pixels, sink, image, screen));
-  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_TRUE(sink.Bytes().empty());
   EXPECT_EQ(Fields(image), Fields(kSentinel));
   picture.info.bmiHeader.biClrUsed = 16;
   EXPECT_TRUE(gif::EncodeGifImage(record.first(40 + 64), picture.pixels, sink, image, screen));
@@ -112,7 +112,7 @@ TEST(Encoder, WritesALocalTableWhenThereIsNoGlobalOne) {
     gif::GifImageDescriptor image{};
     image.Flags = c.image_flags;
     ASSERT_TRUE(Encode(picture, sink, image, c.screen_flags));
-    const Bytes& out = sink.bytes();
+    const Bytes& out = sink.Bytes();
     EXPECT_EQ(out[8], c.want_flags);
     EXPECT_EQ(image.Flags, c.want_flags);
     const std::size_t code_size_at = c.want_table ? 9 + 768 : 9;
@@ -135,7 +135,7 @@ TEST(Encoder, TakesTheFirst256EntriesOfAnOversizedPalette) {
   picture.info.bmiHeader.biClrUsed = 300;
   image = {};
   ASSERT_TRUE(Encode(picture, oversized, image, 0x00));
-  EXPECT_EQ(Hex(oversized.bytes()), Hex(full.bytes()));
+  EXPECT_EQ(Hex(oversized.Bytes()), Hex(full.Bytes()));
 }
 
 TEST(Encoder, PicturesWithoutPixelsGetAClearAndAnEndCode) {
@@ -144,7 +144,7 @@ TEST(Encoder, PicturesWithoutPixelsGetAClearAndAnEndCode) {
     platform::MemorySink sink;
     gif::GifImageDescriptor image{};
     ASSERT_TRUE(Encode(picture, sink, image, 0xF7, Bytes{}));
-    const Bytes data(sink.bytes().begin() + 9, sink.bytes().end());
+    const Bytes data(sink.Bytes().begin() + 9, sink.Bytes().end());
     EXPECT_EQ(Hex(data), Hex(Bytes{0x08, 0x03, 0x00, 0x03, 0x02, 0x00})) << width << "x" << height;
   }
 }

@@ -19,13 +19,13 @@ using testing_support::GifBuilder;
 const Bytes kImage = [] {
   GifBuilder image;
   image.Image(2, 1, 0x00).Raw(RootCodeImageData({1, 2}));
-  return image.bytes();
+  return image.Built();
 }();
 
 Bytes File(const std::string& header, std::uint8_t screen_flags, int table_entries, const Bytes& blocks) {
   GifBuilder file;
   file.Header(header).Screen(2, 1, screen_flags).ColourTable(table_entries).Raw(blocks);
-  return file.bytes();
+  return file.Built();
 }
 
 TEST(Reader, AcceptsEitherVersionInAnyLetterCase) {
@@ -58,7 +58,7 @@ TEST(Reader, SkipsEveryExtensionBeforeTheImage) {
       .Extension(0xFF, {{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', '1'}, {1, 0, 0}})
       .Extension(0x01, {Bytes(12, 0), {'t'}})  // plain text
       .Extension(0x99, {});                    // unknown, empty
-  Bytes blocks = extensions.bytes();
+  Bytes blocks = extensions.Built();
   blocks.insert(blocks.end(), kImage.begin(), kImage.end());
   const Decoded with = ReadGifBytes(File("GIF89a", 0x81, 4, blocks));
   const Decoded without = ReadGifBytes(File("GIF89a", 0x81, 4, kImage));
@@ -134,7 +134,7 @@ TEST(Reader, TakesTheFirstOfSeveralImagesAndReadsNothingAfterIt) {
   second.Image(3, 3, 0x00).Raw(RootCodeImageData({9, 9, 9, 9, 9, 9, 9, 9, 9}));
   Bytes blocks = kImage;
   const std::size_t first_end = 13 + 6 + blocks.size();
-  blocks.insert(blocks.end(), second.bytes().begin(), second.bytes().end());
+  blocks.insert(blocks.end(), second.Built().begin(), second.Built().end());
   blocks.push_back(0x3B);
   const Decoded decoded = ReadGifBytes(File("GIF89a", 0x80, 2, blocks));
   ASSERT_TRUE(decoded.ok);

@@ -13,12 +13,12 @@ std::vector<int> Walk(int height, bool interlaced, std::vector<std::ptrdiff_t>* 
   gif::RowWalk walk(height, 12, interlaced);
   std::vector<int> rows;
   do {
-    EXPECT_EQ(walk.rows_done(), static_cast<int>(rows.size()));
-    rows.push_back(walk.row());
-    if (offsets != nullptr) offsets->push_back(walk.offset());
+    EXPECT_EQ(walk.RowsDone(), static_cast<int>(rows.size()));
+    rows.push_back(walk.Row());
+    if (offsets != nullptr) offsets->push_back(walk.Offset());
     if (rows.size() > static_cast<std::size_t>(height)) break;  // a walk that never ends
   } while (walk.Next());
-  EXPECT_EQ(walk.rows_done(), height) << "every row counted once the walk is over";
+  EXPECT_EQ(walk.RowsDone(), height) << "every row counted once the walk is over";
   return rows;
 }
 

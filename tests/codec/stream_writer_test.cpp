@@ -42,7 +42,7 @@ TEST(StreamWriter, WritesTheFramingAroundOneImage) {
   }
   platform::MemorySink sink;
   ASSERT_TRUE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink));
-  const Bytes& file = sink.bytes();
+  const Bytes& file = sink.Bytes();
   ASSERT_GT(file.size(), 800u);
 
   EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF87a");
@@ -99,8 +99,8 @@ TEST(StreamWriter, AnInterlacedImageIsMarkedAndReadsBack) {
   Buffer buffer(picture);
   platform::MemorySink sink;
   ASSERT_TRUE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink, gif::kInterlaced));
-  EXPECT_EQ(sink.bytes()[790], 0x40) << "interlaced, still no local table";
-  const Decoded decoded = ReadGifBytes(sink.bytes());
+  EXPECT_EQ(sink.Bytes()[790], 0x40) << "interlaced, still no local table";
+  const Decoded decoded = ReadGifBytes(sink.Bytes());
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(
       testing_support::FirstDifference(decoded.picture.rows, picture.rows, static_cast<std::size_t>(picture.width)),
@@ -126,7 +126,7 @@ TEST(StreamWriter, RefusesWhatTheEncoderRefusesAndWritesNothing) {
     c.spoil(buffer.info, buffer.pixels);
     platform::MemorySink sink;
     EXPECT_FALSE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink));
-    EXPECT_TRUE(sink.bytes().empty());
+    EXPECT_TRUE(sink.Bytes().empty());
   }
 }
 
@@ -144,8 +144,8 @@ class FailingSink final : public platform::ByteSink {
     allowed_ -= bytes.size();
     return true;
   }
-  bool failed() const { return failed_; }
-  int writes_after_failure() const { return writes_after_failure_; }
+  bool Failed() const { return failed_; }
+  int WritesAfterFailure() const { return writes_after_failure_; }
 
  private:
   std::size_t allowed_;
@@ -157,7 +157,7 @@ TEST(StreamWriter, AFailedWriteEndsTheCallAtOnce) {
   Buffer buffer(Pattern(300, 200));
   platform::MemorySink whole;
   ASSERT_TRUE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, whole));
-  const std::size_t size = whole.bytes().size();
+  const std::size_t size = whole.Bytes().size();
   // In the header, the screen descriptor, the table, the separator, the image descriptor,
   // the code size, the sub-blocks, the terminator and the trailer.
   for (const std::size_t allowed : {std::size_t{0}, std::size_t{7}, std::size_t{100}, std::size_t{781},
@@ -165,8 +165,8 @@ TEST(StreamWriter, AFailedWriteEndsTheCallAtOnce) {
     SCOPED_TRACE(::testing::Message() << "a sink that fails after " << allowed << " bytes");
     FailingSink sink(allowed);
     EXPECT_FALSE(gif::WriteGifStream(gif::AsBytes(buffer.info), buffer.pixels, sink));
-    EXPECT_TRUE(sink.failed());
-    EXPECT_EQ(sink.writes_after_failure(), 1) << "no write after the failed one";
+    EXPECT_TRUE(sink.Failed());
+    EXPECT_EQ(sink.WritesAfterFailure(), 1) << "no write after the failed one";
   }
 }
 

@@ -20,7 +20,7 @@ Bytes EncodeImagePart(const Indices& picture, std::uint8_t flags) {
   image.Flags = flags;
   const gif::GifScreenDescriptor screen{0, 0, 0xF7, 0, 0};
   if (!gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen)) return {};
-  return sink.bytes();
+  return sink.Bytes();
 }
 
 namespace {
@@ -40,7 +40,7 @@ Decoded DecodeImagePart(const Bytes& image_part) {
   platform::MemorySource source(image_part);
   gif::GifImageDescriptor image{};
   decoded.ok = gif::DecodeGifImage(source, image, gif::AsBytes(decoded.info), decoded.pixels, decoded.result);
-  decoded.consumed = source.position();
+  decoded.consumed = source.Position();
   FillPicture(decoded);
   return decoded;
 }
@@ -50,7 +50,7 @@ Decoded ReadGifBytes(const Bytes& file) {
   decoded.info = gif::EmptyBitmapInfo();
   platform::MemorySource source(file);
   decoded.ok = gif::ReadGifStream(source, gif::AsBytes(decoded.info), decoded.pixels, decoded.result);
-  decoded.consumed = source.position();
+  decoded.consumed = source.Position();
   FillPicture(decoded);
   return decoded;
 }

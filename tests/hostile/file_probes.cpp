@@ -67,7 +67,7 @@ bool OpenWatch::WaitForOpen(int deadline_milliseconds) {
 
 platform::FileError SaveBytes(const std::string& path, const Bytes& bytes) {
   platform::OutputFile file;
-  if (!file.Create(path) || !file.Write(bytes) || !file.Commit()) return file.error();
+  if (!file.Create(path) || !file.Write(bytes) || !file.Commit()) return file.Error();
   return {};
 }
 

@@ -138,7 +138,7 @@ TEST(HostileFiles, EveryPathGetsAnAnswerAndLeavesNoDescriptorOrLock) {
 
 TEST(HostileFiles, APathWithoutReadPermissionIsRefused) {
   TemporaryFolder folder;
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
   const std::string readable = folder.File("readable.gif");
   const std::string unreadable = folder.File("unreadable.gif");
   const std::string closed_folder = folder.File("closed");
@@ -181,7 +181,7 @@ class HookedSource final : public platform::ByteSource {
     file_.Read(out);
     read_ += out.size();
   }
-  std::size_t read() const { return read_; }
+  std::size_t Read() const { return read_; }
 
  private:
   platform::InputFile& file_;
@@ -366,7 +366,7 @@ TEST(HostileFiles, AFileThatChangesUnderTheReaderStillGetsAnAnswer) {
     EXPECT_EQ(info.bmiHeader.biWidth, 600);
     EXPECT_EQ(info.bmiHeader.biHeight, 400);
     // A read that stops at its first missing size byte, not one that follows the file.
-    EXPECT_LE(source.read(), original.size() + 4096);
+    EXPECT_LE(source.Read(), original.size() + 4096);
   }
 }
 

@@ -126,7 +126,7 @@ TEST(HostileMemory, AnImpossibleSizeIsRefusedBeforeTheDataIsRead) {
   ResetHeapPeak();
   EXPECT_FALSE(gif::ReadGifStream(source, gif::AsBytes(info), pixels));
   EXPECT_LE(HeapPeak() - before, kWorkingSet);
-  EXPECT_EQ(source.position(), 13u + 1 + 9) << "header, screen, separator and descriptor";
+  EXPECT_EQ(source.Position(), 13u + 1 + 9) << "header, screen, separator and descriptor";
 }
 
 TEST(HostileMemory, APictureTheHeapCannotHoldIsRefusedAndTheOldPixelsStay) {
@@ -168,7 +168,7 @@ TEST(HostileMemory, AnEncoderWithoutMemoryForItsTableWritesNothing) {
     encoded = gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen);
   }
   EXPECT_FALSE(encoded);
-  EXPECT_TRUE(sink.bytes().empty());
+  EXPECT_TRUE(sink.Bytes().empty());
   EXPECT_EQ(image.Width, 3);
   EXPECT_EQ(image.Height, 4);
   EXPECT_TRUE(gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen));

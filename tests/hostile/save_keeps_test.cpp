@@ -127,7 +127,7 @@ TEST(SaveKeeps, SetIdAndStickyBits) {
         SCOPED_TRACE(::testing::Message() << std::oct << "mode " << mode << (as_nobody ? ", saved by nobody" : "")
                                           << (named ? ", named temporary file" : ", unnamed temporary file"));
         TemporaryFolder folder;
-        ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
         const std::string out = folder.File("old.gif");
         WriteFileBytes(out, Bytes(100, 1));
         if (as_nobody) {
@@ -161,7 +161,7 @@ int SaveAsNobody(const std::string& out, const std::function<bool(const platform
     if (!BecomeNobody()) return 64;
     platform::OutputFile file;
     if (!file.Create(out) || !file.Write(kNew) || !file.Commit()) return 1;
-    return said(file.warnings()) ? 0 : 2;
+    return said(file.Warnings()) ? 0 : 2;
   });
   return saved.finished ? saved.exit_code : -1;
 }
@@ -172,7 +172,7 @@ int SaveAsNobody(const std::string& out, const std::function<bool(const platform
 TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOutAndSaid) {
   if (!RunningAsRoot()) GTEST_SKIP() << "only root can set these attributes to begin with";
   TemporaryFolder folder;
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
   const std::string out = folder.File("old.gif");
   WriteFileBytes(out, Bytes(100, 1));
   ASSERT_EQ(::chown(out.c_str(), 65534, 65534), 0);
@@ -197,7 +197,7 @@ TEST(SaveKeeps, AnAttributeTheSaverMayNotSetIsLeftOutAndSaid) {
 TEST(SaveKeeps, AnOwnerTheSaverMayNotGiveTheFileToIsSaid) {
   if (!RunningAsRoot()) GTEST_SKIP() << "only root can make a file that nobody may write but not own";
   TemporaryFolder folder;
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
   const std::string out = folder.File("theirs.gif");
   WriteFileBytes(out, Bytes(100, 1));
   ASSERT_EQ(::chmod(out.c_str(), 0666), 0);  // root's, and nobody may write it

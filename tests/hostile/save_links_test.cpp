@@ -99,14 +99,14 @@ TEST(SaveLinks, LinksAreFollowedAsTheKernelFollowsThem) {
       c.make(folder);
       // Every entry but the written file must come out as it went in.
       std::vector<std::pair<std::string, std::string>> before;
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
         before.emplace_back(entry.path(), LinkText(entry.path()));
       }
       const std::string link_text = LinkText(folder.File("out.gif"));
       EXPECT_EQ(SaveBytes(folder.File("out.gif"), kNew).number, c.want_error);
       EXPECT_EQ(LinkText(folder.File("out.gif")), link_text) << "the link itself changed";
       std::vector<std::pair<std::string, std::string>> after;
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
         after.emplace_back(entry.path(), LinkText(entry.path()));
       }
       if (c.written != nullptr) {
@@ -153,7 +153,7 @@ TEST(SaveLinks, AnotherUsersLinkInASharedStickyFolderIsNeverFollowed) {
   if (!RunningAsRoot()) GTEST_SKIP() << "links owned by other users can only be made as root";
   LinkProtection protection;
   TemporaryFolder folder;
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
   // The file an attacker aims at: writable by the saver, so only the link rule stands between.
   const std::string victims = folder.File("victims");
   std::filesystem::create_directory(victims);

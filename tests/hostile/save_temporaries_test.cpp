@@ -67,7 +67,7 @@ Interrupted SaveInterrupted(const std::string& out, bool named, End end, int sig
     return result;
   }
   result.entries_mid_save = FolderEntries(std::filesystem::path(out).parent_path());
-  if (end == End::kSignalFromParent) ::kill(saver.pid(), signal_number);
+  if (end == End::kSignalFromParent) ::kill(saver.Pid(), signal_number);
   // The go-ahead matters only to a child that lives on; one the signal ended has closed its
   // end of the pipe, and writing to it must not end this process.
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
@@ -86,7 +86,7 @@ TEST(SaveTemporaries, AnUnnamedFileLeavesNothingWhateverEndsTheSave) {
     ASSERT_TRUE(save.child.finished);
     EXPECT_EQ(save.child.exit_code, 128 + signal_number);
     EXPECT_EQ(save.entries_mid_save, std::vector<std::string>{"old.gif"}) << "a name was visible while writing";
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOld);
   }
 }
@@ -112,7 +112,7 @@ TEST(SaveTemporaries, ANamedFileGoesWithTheSignalOrExitThatEndsTheSave) {
     ASSERT_TRUE(save.child.finished);
     EXPECT_EQ(save.child.exit_code, c.want_exit) << "ended otherwise than by its cause";
     EXPECT_EQ(save.entries_mid_save.size(), 2u) << "no named temporary file while writing";
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOld);
   }
 }
@@ -125,18 +125,18 @@ TEST(SaveTemporaries, AnIgnoredHangupLetsTheSaveFinish) {
                                            [] { std::signal(SIGHUP, SIG_IGN); });
   ASSERT_TRUE(save.child.finished);
   EXPECT_EQ(save.child.exit_code, 0);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")).size(), 2 * kChunk.size());
 }
 
 TEST(SaveTemporaries, TheNextSaveRemovesWhatAKillLeftAndNothingElse) {
   TemporaryFolder folder;
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
   WriteFileBytes(folder.File("old.gif"), kOld);
   // A real leftover: a named save killed mid-write.
   const Interrupted killed = SaveInterrupted(folder.File("old.gif"), true, End::kSignalFromParent, SIGKILL);
   ASSERT_EQ(killed.child.exit_code, 128 + SIGKILL);
-  std::vector<std::string> leftovers = FolderEntries(folder.path());
+  std::vector<std::string> leftovers = FolderEntries(folder.Path());
   std::erase(leftovers, "old.gif");
   ASSERT_EQ(leftovers.size(), 1u) << "SIGKILL is expected to leave the named file";
 
@@ -179,13 +179,13 @@ TEST(SaveTemporaries, TheNextSaveRemovesWhatAKillLeftAndNothingElse) {
   std::vector<std::string> want = {"old.gif"};
   for (const Kept& k : kept) want.push_back(k.name);
   std::sort(want.begin(), want.end());
-  EXPECT_EQ(FolderEntries(folder.path()), want);
+  EXPECT_EQ(FolderEntries(folder.Path()), want);
 }
 
 TEST(SaveTemporaries, APathAsLongAsTheSystemAllows) {
   // The temporary file must not need a longer path, or a longer name, than OUT itself.
   TemporaryFolder folder;
-  std::string path = folder.path();
+  std::string path = folder.Path();
   // Folders until the name left is 250 to 255 bytes: 4095 bytes in all, PATH_MAX less its 0.
   const auto room = [&] { return 4095 - path.size() - 1; };
   while (room() > 255) {

@@ -55,7 +55,7 @@ TEST(HostileLocks, AReaderWaitsWhileWriteGifFileReplacesTheFile) {
     while (!LockedByAnyone(path) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::kill(writer.pid(), SIGSTOP);
+    ::kill(writer.Pid(), SIGSTOP);
     caught = LockedByAnyone(path);  // else it finished before it could be stopped; try again
 
     if (caught) {
@@ -64,7 +64,7 @@ TEST(HostileLocks, AReaderWaitsWhileWriteGifFileReplacesTheFile) {
       // With the old file open the reader is at its lock; the writer then goes on.
       ASSERT_TRUE(reader_opens.WaitForOpen()) << "the reader never opened the file";
     }
-    ::kill(writer.pid(), SIGCONT);
+    ::kill(writer.Pid(), SIGCONT);
     if (!caught) reader.Send('g');
     const ChildResult written = writer.Wait();
     const ChildResult read = reader.Wait();

@@ -39,7 +39,7 @@ QImage AssignedCopy(const QImage& picture) {
   BackingImage backing(kBackground);
   backing.Resize(picture.size());
   EXPECT_TRUE(backing.Assign(picture));
-  return backing.image();
+  return backing.Image();
 }
 
 TEST(BackingImage, TakingAPictureOverGivesWhatComposingACopyGives) {
@@ -69,7 +69,7 @@ TEST(BackingImage, TakingAPictureOverGivesWhatComposingACopyGives) {
     BackingImage backing(kBackground);
     backing.Resize(picture.size());
     ASSERT_TRUE(backing.Assign(std::move(picture)));
-    const QImage& got = backing.image();
+    const QImage& got = backing.Image();
     EXPECT_EQ(got.format(), QImage::Format_RGB32);
     EXPECT_TRUE(got == expected);
     EXPECT_EQ(got.constBits(), pixels) << "composed in the picture's own memory";
@@ -84,7 +84,7 @@ TEST(BackingImage, APictureSomeoneElseHoldsIsNotChanged) {
   backing.Resize(held.size());
   ASSERT_TRUE(backing.Assign(std::move(handed)));
   EXPECT_TRUE(held == before);
-  EXPECT_TRUE(backing.image() == AssignedCopy(before));
+  EXPECT_TRUE(backing.Image() == AssignedCopy(before));
 }
 
 // An opaque picture is shown from its own pixels, beside nothing; drawing into the box then
@@ -97,13 +97,13 @@ TEST(BackingImage, AnOpaquePictureIsShownFromItsOwnPixels) {
     BackingImage backing(kBackground);
     backing.Resize(picture.size());
     ASSERT_TRUE(backing.Assign(picture));
-    EXPECT_EQ(backing.image().constBits(), picture.constBits());
-    EXPECT_TRUE(backing.image() == AssignedCopy(before));
+    EXPECT_EQ(backing.Image().constBits(), picture.constBits());
+    EXPECT_TRUE(backing.Image() == AssignedCopy(before));
 
     QImage red(3, 3, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     ASSERT_TRUE(backing.Draw(red, QPoint(5, 5)));
-    EXPECT_EQ(backing.image().pixel(6, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(backing.Image().pixel(6, 6), qRgb(255, 0, 0));
     EXPECT_TRUE(picture == before);
   }
 }

@@ -56,7 +56,7 @@ TEST(GifWriter, WritesTheStreamOfTheRenderedPicture) {
   TemporaryFolder folder;
   const std::string path = folder.File("out.gif");
   ASSERT_TRUE(gif::WriteGifFile(platform::BitmapPicture(picture), path));
-  EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(path), expected.bytes()), "");
+  EXPECT_EQ(testing_support::FirstDifference(ReadFileBytes(path), expected.Bytes()), "");
 
   // And the peer reads back the same picture.
   const GiflibImage decoded = DecodeFileWithGiflib(path);
@@ -176,7 +176,7 @@ TEST(GifWriter, RefusesWhatItCannotSaveAndTouchesNoFile) {
     EXPECT_EQ(result.failure, c.failure);
     EXPECT_FALSE(gif::WriteGifFile(c.picture, folder.File("new.gif")));
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
   }
 }
 
@@ -220,7 +220,7 @@ TEST(GifWriter, ASaveWithoutMemoryFailsAsOutOfMemoryAndKeepsTheOldFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(result.failure, gif::GifWriteFailure::kOutOfMemory);
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), old_bytes);
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
     // With the heap free again the same save is made: only the memory was missing.
     EXPECT_TRUE(gif::WriteGifFile(platform::BitmapPicture(c.picture), folder.File("old.gif")));
   }
@@ -234,7 +234,7 @@ class Capture final : public platform::DeviceContext {
     image_ = image;
     return true;
   }
-  const QImage& image() const { return image_; }
+  const QImage& Image() const { return image_; }
 
  private:
   QImage image_;
@@ -251,7 +251,7 @@ QImage TakenOver(int width, int height, const std::function<int(int, int)>& inde
   }
   Capture capture;
   EXPECT_TRUE(platform::DrawDib(capture, 0, 0, gif::AsBytes(info), std::move(rows)));
-  return capture.image();
+  return capture.Image();
 }
 
 // A picture Load GIF put in a box lends the writer its own rows, turned bottom-up for the
@@ -317,7 +317,7 @@ TEST(GifWriter, ReplacesALargerFileWholeAndKeepsItsPermissions) {
   struct stat status = {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"picture.gif"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"picture.gif"});
 }
 
 TEST(GifWriter, AMissingFolderGivesFalseAndCreatesNothing) {
@@ -328,7 +328,7 @@ TEST(GifWriter, AMissingFolderGivesFalseAndCreatesNothing) {
   EXPECT_EQ(result.failure, gif::GifWriteFailure::kFile);
   EXPECT_EQ(result.file_error.number, ENOENT);
   EXPECT_FALSE(FileExists(folder.File("missing")));
-  EXPECT_TRUE(FolderEntries(folder.path()).empty());
+  EXPECT_TRUE(FolderEntries(folder.Path()).empty());
 }
 
 }  // namespace

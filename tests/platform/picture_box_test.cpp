@@ -52,7 +52,7 @@ BoxState StateOf(PictureBoxWidget& box) {
           box.BorderStyle(),
           box.AutoRedraw(),
           box.Container() != nullptr ? box.Container()->ScaleMode() : ScaleUnit::kPixels,
-          box.Backing().image()};
+          box.Backing().Image()};
 }
 
 // A viewport holding a picture box, as the window has them.
@@ -93,13 +93,13 @@ TEST(PictureBox, TheBorderSitsOutsideTheInnerArea) {
   ASSERT_TRUE(box.Move(0, 0, 30, 20));
   EXPECT_EQ(box.ScaleWidth(), 30);
   EXPECT_EQ(box.ScaleHeight(), 20);
-  EXPECT_EQ(box.Backing().size(), QSize(30, 20));
+  EXPECT_EQ(box.Backing().Size(), QSize(30, 20));
 
   EXPECT_FALSE(box.SetBorderStyle(2));
   ASSERT_TRUE(box.SetBorderStyle(platform::kBorderFixedSingle));
   EXPECT_EQ(box.ScaleWidth(), 30) << "the inner area and its image stay";
   EXPECT_EQ(box.Width(), 32);
-  EXPECT_EQ(box.Backing().size(), QSize(30, 20));
+  EXPECT_EQ(box.Backing().Size(), QSize(30, 20));
   ASSERT_TRUE(box.Move(0, 0, 30, 20));
   EXPECT_EQ(box.ScaleWidth(), 28);
   EXPECT_EQ(box.ScaleHeight(), 18);
@@ -116,7 +116,7 @@ TEST(PictureBox, ResizingKeepsWhatWasDrawnAtTheTopLeft) {
   box.Move(0, 0, 6, 5);
   box.Move(0, 0, 3, 3);  // cut: what lay outside is gone
   box.Move(0, 0, 5, 5);
-  const QImage backing = box.Backing().image();
+  const QImage backing = box.Backing().Image();
   ASSERT_EQ(backing.size(), QSize(5, 5));
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 5; ++x) {
@@ -128,21 +128,21 @@ TEST(PictureBox, ResizingKeepsWhatWasDrawnAtTheTopLeft) {
 TEST(PictureBox, AssignedPictureTypeAndAutoSize) {
   PictureBoxWidget box;
   box.Move(5, 6, 10, 10);
-  EXPECT_EQ(box.Picture().type(), platform::PictureType::kNone);
+  EXPECT_EQ(box.Picture().Type(), platform::PictureType::kNone);
 
   const QImage image = ColourfulImage(40, 30, DistinctColours(5));
   box.SetAutoSize(true);
   ASSERT_TRUE(box.SetPicture(platform::BitmapPicture(image)));
-  EXPECT_EQ(box.Picture().type(), platform::PictureType::kBitmap);
+  EXPECT_EQ(box.Picture().Type(), platform::PictureType::kBitmap);
   EXPECT_EQ(box.geometry(), QRect(5, 6, 40, 30)) << "sized to the picture, position kept";
-  EXPECT_EQ(Colours(box.Backing().image()), Colours(image));
+  EXPECT_EQ(Colours(box.Backing().Image()), Colours(image));
   const platform::Picture backing = box.Image();
-  EXPECT_EQ(backing.type(), platform::PictureType::kBitmap);
-  EXPECT_EQ(backing.width(), 40);
+  EXPECT_EQ(backing.Type(), platform::PictureType::kBitmap);
+  EXPECT_EQ(backing.Width(), 40);
 
   ASSERT_TRUE(box.SetPicture(platform::IconPicture(image.copy(0, 0, 8, 8))));
-  EXPECT_EQ(box.Picture().type(), platform::PictureType::kIcon);
-  EXPECT_EQ(box.Image().type(), platform::PictureType::kBitmap) << "the backing image is always a bitmap";
+  EXPECT_EQ(box.Picture().Type(), platform::PictureType::kIcon);
+  EXPECT_EQ(box.Image().Type(), platform::PictureType::kBitmap) << "the backing image is always a bitmap";
 }
 
 TEST(PictureBox, TransparentPartsOfAPictureShowTheBackColour) {
@@ -153,8 +153,8 @@ TEST(PictureBox, TransparentPartsOfAPictureShowTheBackColour) {
   box.SetAutoSize(true);
   ASSERT_TRUE(box.SetBackColor(qRgb(0, 0, 255)));
   ASSERT_TRUE(box.SetPicture(platform::BitmapPicture(image)));
-  EXPECT_EQ(box.Backing().image().pixel(0, 0), qRgb(255, 0, 0));
-  EXPECT_EQ(box.Backing().image().pixel(1, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(box.Backing().Image().pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(box.Backing().Image().pixel(1, 0), qRgb(0, 0, 255));
 }
 
 // A translucent picture in every shade of alpha, its pixels told apart.
@@ -183,21 +183,21 @@ TEST(PictureBox, TakingAPictureOverComposesItInItsOwnPixels) {
   platform::Picture picture = platform::BitmapPicture(TranslucentImage(64, 48));
   const uchar* const own = platform::ImageOf(picture).constBits();
   ASSERT_TRUE(box.TakePicture(std::move(picture)));
-  EXPECT_EQ(box.Backing().image().constBits(), own) << "composed in the picture's pixels, not a copy";
-  EXPECT_EQ(Colours(box.Backing().image()), Colours(expected.Backing().image()));
+  EXPECT_EQ(box.Backing().Image().constBits(), own) << "composed in the picture's pixels, not a copy";
+  EXPECT_EQ(Colours(box.Backing().Image()), Colours(expected.Backing().Image()));
   EXPECT_EQ(box.geometry(), QRect(0, 0, 64, 48));
   EXPECT_EQ(platform::ImageOf(box.Picture()).constBits(), own) << "the picture is held once, as composed";
-  EXPECT_EQ(box.Picture().type(), platform::PictureType::kBitmap);
+  EXPECT_EQ(box.Picture().Type(), platform::PictureType::kBitmap);
 
   const QImage held = TranslucentImage(64, 48);
   ASSERT_TRUE(box.TakePicture(platform::BitmapPicture(held)));
   EXPECT_EQ(held, TranslucentImage(64, 48)) << "pixels someone else holds are not changed";
-  EXPECT_EQ(Colours(box.Backing().image()), Colours(expected.Backing().image()));
+  EXPECT_EQ(Colours(box.Backing().Image()), Colours(expected.Backing().Image()));
 
   const QImage indexed = IndexedImage(20, 10, DistinctColours(4), [](int x, int y) { return (x + y) % 4; });
   ASSERT_TRUE(box.TakePicture(platform::IconPicture(indexed)));
   EXPECT_EQ(platform::ImageOf(box.Picture()), indexed) << "nothing to compose: the picture as assigned";
-  EXPECT_EQ(box.Picture().type(), platform::PictureType::kIcon);
+  EXPECT_EQ(box.Picture().Type(), platform::PictureType::kIcon);
   EXPECT_EQ(box.geometry(), QRect(0, 0, 20, 10));
 }
 
@@ -212,7 +212,7 @@ TEST(PictureBox, RepaintsItsBackingImageUnscaledAndKeepsIt) {
   view.clip.show();
   view.data.Refresh();
   EXPECT_EQ(Colours(Shown(view.data)), Colours(image));
-  EXPECT_EQ(Colours(view.data.Image().contents()->image), Colours(image));
+  EXPECT_EQ(Colours(view.data.Image().Held()->image), Colours(image));
 }
 
 TEST(PictureBox, PaintsOneImagePixelPerDevicePixel) {
@@ -249,13 +249,13 @@ TEST(PictureBox, DrawingWithoutAutoRedrawLastsUntilTheNextRepaint) {
   box.hDC().DrawImage(red, QPoint(0, 0));
   EXPECT_EQ(Shown(box).pixel(1, 1), qRgb(255, 0, 0));
   EXPECT_EQ(Shown(box).pixel(1, 1), qRgb(255, 255, 255)) << "repainted from the backing image";
-  EXPECT_EQ(box.Backing().image().pixel(1, 1), qRgb(255, 255, 255));
+  EXPECT_EQ(box.Backing().Image().pixel(1, 1), qRgb(255, 255, 255));
 
   box.SetAutoRedraw(true);
   box.hDC().DrawImage(red, QPoint(2, 2));
   EXPECT_EQ(Shown(box).pixel(3, 3), qRgb(255, 0, 0));
   EXPECT_EQ(Shown(box).pixel(3, 3), qRgb(255, 0, 0));
-  EXPECT_EQ(box.Backing().image().pixel(1, 1), qRgb(255, 255, 255)) << "clipped at its place";
+  EXPECT_EQ(box.Backing().Image().pixel(1, 1), qRgb(255, 255, 255)) << "clipped at its place";
 }
 
 // ---- LoadGifPicture ---------------------------------------------------------------------------
@@ -265,7 +265,7 @@ Bytes GifWithShortTable() {
   GifBuilder gif;
   gif.Header("GIF89a").Screen(8, 1, 0x81).ColourTable(4).Image(8, 1, 0x00);
   gif.Raw(codec_tests::RootCodeImageData({0, 1, 2, 3, 4, 5, 6, 7}, 3)).Trailer();
-  return gif.bytes();
+  return gif.Built();
 }
 
 TEST(LoadGifPicture, DrawsTheImageAtItsSizeAndPutsTheSettingsBack) {
@@ -287,7 +287,7 @@ TEST(LoadGifPicture, DrawsTheImageAtItsSizeAndPutsTheSettingsBack) {
   EXPECT_EQ(view.data.ScaleHeight(), 200);
   EXPECT_EQ(view.data.BorderStyle(), platform::kBorderFixedSingle);
   EXPECT_TRUE(view.data.AutoRedraw());
-  EXPECT_EQ(Colours(view.data.Backing().image()), Colours(image));
+  EXPECT_EQ(Colours(view.data.Backing().Image()), Colours(image));
 
   view.clip.show();
   view.clip.hide();
@@ -311,7 +311,7 @@ TEST(LoadGifPicture, TheBoxTakesTheDecodedRowsOver) {
     before = live();
     ASSERT_TRUE(gif::LoadGifPicture(folder.File("in.gif"), box));
     EXPECT_GE(live() - before, static_cast<std::int64_t>(kRows)) << "the decoded rows are what the box holds";
-    const QImage& backing = box.Backing().image();
+    const QImage& backing = box.Backing().Image();
     ASSERT_EQ(backing.size(), QSize(kWidth, kHeight));
     for (const int y : {0, kHeight / 2, kHeight - 1}) {
       for (const int x : {0, kWidth / 3, kWidth - 1}) {
@@ -342,7 +342,7 @@ TEST(DrawDib, AMovedBufferIsShownFromItsOwnRows) {
     box.SetAutoRedraw(true);
     box.Move(0, 0, width, height);
     ASSERT_TRUE(platform::DrawDib(box.hDC(), 0, 0, gif::AsBytes(info), std::move(rows)));
-    const QImage& backing = box.Backing().image();
+    const QImage& backing = box.Backing().Image();
     SCOPED_TRACE(::testing::Message() << width << "x" << height);
     EXPECT_EQ(backing.format(), QImage::Format_Indexed8);
     EXPECT_EQ(backing.constBits(), buffer) << "the decoded rows themselves, not a copy";
@@ -360,18 +360,18 @@ TEST(LoadGifPicture, IndicesBeyondAShortColourTableDrawBlack) {
   WriteFileBytes(folder.File("short.gif"), GifWithShortTable());
   PictureBoxWidget box;
   ASSERT_TRUE(gif::LoadGifPicture(folder.File("short.gif"), box));
-  ASSERT_EQ(box.Backing().size(), QSize(8, 1));
+  ASSERT_EQ(box.Backing().Size(), QSize(8, 1));
   for (int x = 0; x < 8; ++x) {
     // The builder's table: entry i = (i, 255 - i, 7 i).
     const QRgb want = x < 4 ? qRgb(x, 255 - x, 7 * x) : qRgb(0, 0, 0);
-    EXPECT_EQ(box.Backing().image().pixel(x, 0), want) << "pixel " << x;
+    EXPECT_EQ(box.Backing().Image().pixel(x, 0), want) << "pixel " << x;
   }
 }
 
 TEST(LoadGifPicture, AFailedReadChangesNothing) {
   TemporaryFolder folder;
   WriteFileBytes(folder.File("not.gif"), {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0, 0, 0, 0});
-  WriteFileBytes(folder.File("no-image.gif"), GifBuilder().Header("GIF87a").Screen(1, 1, 0).Trailer().bytes());
+  WriteFileBytes(folder.File("no-image.gif"), GifBuilder().Header("GIF87a").Screen(1, 1, 0).Trailer().Built());
   Viewport view;
   view.clip.SetScaleMode(ScaleUnit::kTwips);
   view.data.Move(30, 45, 150, 150);

@@ -56,7 +56,7 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
     EXPECT_EQ(result.file_error.number, want_errno) << std::strerror(result.file_error.number);
     EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
     EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("new.gif")));
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
   }
   platform::OutputFile::UseNamedTemporaryFiles(false);
 }
@@ -64,8 +64,8 @@ void ExpectFailedSaveLeftOldFile(const TemporaryFolder& folder, int want_errno) 
 TEST(SaveFaults, TheDiskFillsMidWrite) {
   if (!WhyNoTmpfs().empty()) GTEST_SKIP() << WhyNoTmpfs() << "; the file size limit test below runs instead";
   TemporaryFolder folder;
-  Tmpfs disk(folder.path(), "size=128k,mode=0755");
-  ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+  Tmpfs disk(folder.Path(), "size=128k,mode=0755");
+  ASSERT_TRUE(disk.Mounted()) << std::strerror(disk.Error());
   WriteFileBytes(folder.File("old.gif"), kOldFile);
   ExpectFailedSaveLeftOldFile(folder, ENOSPC);
 }
@@ -103,16 +103,16 @@ TEST(SaveFaults, AReadOnlyFolder) {
   TemporaryFolder folder;
   if (WhyNoTmpfs().empty()) {
     // A read-only mount stops everyone, root too.
-    Tmpfs disk(folder.path(), "size=1m,mode=0755");
-    ASSERT_TRUE(disk.mounted()) << std::strerror(disk.error());
+    Tmpfs disk(folder.Path(), "size=1m,mode=0755");
+    ASSERT_TRUE(disk.Mounted()) << std::strerror(disk.Error());
     WriteFileBytes(folder.File("old.gif"), kOldFile);
-    ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(disk.error());
+    ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(disk.Error());
     ExpectFailedSaveLeftOldFile(folder, EROFS);
     return;
   }
   // No mount here: a folder without write permission, which stops all but root.
   WriteFileBytes(folder.File("old.gif"), kOldFile);
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
   if (!RunningAsRoot()) {
     ExpectFailedSaveLeftOldFile(folder, EACCES);
     return;
@@ -129,7 +129,7 @@ TEST(SaveFaults, AReadOnlyFolder) {
   if (!dropped) GTEST_SKIP() << WhyNoTmpfs() << ", and root here cannot become nobody";
   EXPECT_TRUE(refused);
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
 }
 
 TEST(SaveFaults, APathThatIsAFolder) {
@@ -140,7 +140,7 @@ TEST(SaveFaults, APathThatIsAFolder) {
   EXPECT_FALSE(gif::WriteGifFile(LargePicture(), folder.File("pictures"), result));
   EXPECT_EQ(result.file_error.number, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("pictures")));
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"pictures"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"pictures"});
   EXPECT_EQ(FolderEntries(folder.File("pictures")), std::vector<std::string>{"inside.gif"});
 }
 
@@ -153,7 +153,7 @@ TEST(SaveFaults, SavingThroughASymbolicLinkReplacesTheFileItNames) {
   const Bytes saved = ReadFileBytes(folder.File("real.gif"));
   ASSERT_GE(saved.size(), 6u);
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "GIF87a");
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"link.gif", "real.gif"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"link.gif", "real.gif"}));
 }
 
 TEST(SaveFaults, ANameAsLongAsTheFileSystemAllows) {
@@ -163,13 +163,13 @@ TEST(SaveFaults, ANameAsLongAsTheFileSystemAllows) {
   WriteFileBytes(folder.File(name), kOldFile);
   ASSERT_TRUE(gif::WriteGifFile(LargePicture(), folder.File(name)));
   EXPECT_NE(ReadFileBytes(folder.File(name)), kOldFile);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{name});
 }
 
 TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   // Renaming over the path needs only the folder's permission; the file's own must count.
   TemporaryFolder folder;
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
   WriteFileBytes(folder.File("old.gif"), kOldFile);
   ASSERT_EQ(::chmod(folder.File("old.gif").c_str(), 0444), 0);
   bool dropped = false;
@@ -183,7 +183,7 @@ TEST(SaveFaults, AReadOnlyFileIsNotReplaced) {
   if (!dropped) GTEST_SKIP() << "root here cannot become nobody";
   EXPECT_TRUE(refused);
   EXPECT_EQ(ReadFileBytes(folder.File("old.gif")), kOldFile);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.gif"});
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"old.gif"});
 }
 
 }  // namespace

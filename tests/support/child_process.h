@@ -29,7 +29,7 @@ class Peer {
   bool Receive(char& byte, int deadline_milliseconds = 30000);
   // Parent: waits for the child's exit code (killed after the deadline).
   ChildResult Wait(int deadline_seconds = 60);
-  int pid() const { return pid_; }
+  int Pid() const { return pid_; }
 
  private:
   int pid_ = -1;

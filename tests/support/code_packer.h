@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 class CodePacker {
  public:
   void Put(int code, int width);                      // width 1..24 bits
-  std::size_t size() const { return bytes_.size(); }  // whole bytes so far
+  std::size_t Size() const { return bytes_.size(); }  // whole bytes so far
   Bytes Finish();  // the bytes, the last partial one included; the packer starts afresh
 
  private:

@@ -21,7 +21,7 @@ class FileBytes {
   void Skip(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) Next();
   }
-  std::size_t at() const { return at_; }
+  std::size_t At() const { return at_; }
 
  private:
   std::span<const std::uint8_t> file_;
@@ -60,7 +60,7 @@ PlainReading ReadPlainly(std::span<const std::uint8_t> file) {
     in.Next();  // the label
     for (std::uint8_t size = in.Next(); size != 0; size = in.Next()) in.Skip(size);
   }
-  const std::size_t part = in.at();
+  const std::size_t part = in.At();
   in.Skip(8);  // left, top, width and height
   const std::uint8_t flags = in.Next();
   if (flags & 0x80) ReadTable(in, 2 << (flags & 7), reading.palette);

@@ -85,7 +85,7 @@ Bytes EncodeToGifFile(const Indices& picture, bool interlaced) {
   if (!gif::WriteGifStream(gif::AsBytes(info), pixels, sink, interlaced ? gif::kInterlaced : 0)) {
     throw std::runtime_error("WriteGifStream refused a test picture");
   }
-  return sink.bytes();
+  return sink.Bytes();
 }
 
 }  // namespace testing_support

@@ -26,10 +26,10 @@ class GifBuilder {
   GifBuilder& Raw(std::span<const std::uint8_t> bytes);
   GifBuilder& Trailer();
 
-  const Bytes& bytes() const { return bytes_; }
+  const ::testing_support::Bytes& Built() const { return bytes_; }
 
  private:
-  Bytes bytes_;
+  ::testing_support::Bytes bytes_;
 };
 
 // A picture as palette indices, top row first, `width` bytes a row.

@@ -32,7 +32,7 @@ void AddImage(GifBuilder& file, std::uint16_t width, std::uint16_t height, const
 Bytes ImageFile(std::uint16_t width, std::uint16_t height, const Bytes& codes) {
   GifBuilder file = Start();
   AddImage(file, width, height, codes);
-  return file.bytes();
+  return file.Built();
 }
 
 // A clear code, root 1, the end code.
@@ -54,12 +54,12 @@ Bytes EncodedNoise(int width, int height, std::uint32_t seed) {
   std::mt19937 random(seed);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(random() % 7 * (i % 3));
   platform::MemorySink sink;
-  sink.Write(Start().Raw(Bytes{gif::kImageSeparator}).bytes());
+  sink.Write(Start().Raw(Bytes{gif::kImageSeparator}).Built());
   gif::GifImageDescriptor image{};
   const gif::GifScreenDescriptor screen{};
   gif::EncodeGifImage(gif::AsBytes(info), pixels, sink, image, screen);
   sink.WriteByte(gif::kTrailer);
-  return sink.bytes();
+  return sink.Bytes();
 }
 
 Bytes DeclaredSizeTinyStream(std::uint16_t width, std::uint16_t height) {
@@ -68,7 +68,7 @@ Bytes DeclaredSizeTinyStream(std::uint16_t width, std::uint16_t height) {
 
 Bytes ClearCodeRun(std::size_t bytes) {
   CodePacker codes;
-  while (codes.size() < bytes) codes.Put(kClearCode, 9);
+  while (codes.Size() < bytes) codes.Put(kClearCode, 9);
   codes.Put(kEndCode, 9);
   return ImageFile(64, 64, codes.Finish());
 }
@@ -76,7 +76,7 @@ Bytes ClearCodeRun(std::size_t bytes) {
 Bytes AlternatingClearAndRoot(std::size_t bytes) {
   CodePacker codes;
   std::size_t roots = 0;
-  while (codes.size() < bytes) {
+  while (codes.Size() < bytes) {
     codes.Put(kClearCode, 9);
     codes.Put(static_cast<int>(roots++ % 256), 9);
   }
@@ -97,9 +97,9 @@ Bytes SkippedSubBlocks(std::size_t bytes) {
 Bytes ExtensionChain(std::size_t bytes) {
   GifBuilder file = Start();
   const std::vector<Bytes> comment(4, Bytes(255, 'x'));
-  while (file.bytes().size() < bytes) file.Extension(0xFE, comment);
+  while (file.Built().size() < bytes) file.Extension(0xFE, comment);
   AddImage(file, 1, 1, OnePixelCodes());
-  return file.bytes();
+  return file.Built();
 }
 
 Bytes DeepestStrings(int tables, std::uint16_t width, std::uint16_t height) {

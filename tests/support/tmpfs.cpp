@@ -17,7 +17,7 @@ const std::string& WhyNoTmpfs() {
     std::string why;
     {
       const Tmpfs trial(folder, "size=16k");
-      if (!trial.mounted()) why = std::string("mounting a tmpfs is refused here: ") + std::strerror(trial.error());
+      if (!trial.Mounted()) why = std::string("mounting a tmpfs is refused here: ") + std::strerror(trial.Error());
     }
     ::rmdir(folder.c_str());
     return why;

@@ -23,8 +23,8 @@ class Tmpfs {
   Tmpfs(const Tmpfs&) = delete;
   Tmpfs& operator=(const Tmpfs&) = delete;
 
-  bool mounted() const { return mounted_; }
-  int error() const { return error_; }  // errno of a failed mount or remount
+  bool Mounted() const { return mounted_; }
+  int Error() const { return error_; }  // errno of a failed mount or remount
   bool MakeReadOnly();
 
  private:

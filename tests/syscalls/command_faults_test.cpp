@@ -97,17 +97,17 @@ class Sweep {
     }
     const std::string log = scratch_.File("calls");
     std::remove(log.c_str());
-    std::vector<std::string> plan = {std::string(fault_plan::kFolder) + "=" + work.path(),
+    std::vector<std::string> plan = {std::string(fault_plan::kFolder) + "=" + work.Path(),
                                      std::string(fault_plan::kLog) + "=" + log};
     if (!fail.empty()) plan.push_back(std::string(fault_plan::kFail) + "=" + fail);
     if (scenario_.named) plan.push_back(std::string(fault_plan::kNoUnnamedFiles) + "=1");
     Outcome outcome;
     outcome.before = StateOf(out);
     outcome.status = fault_sweep::RunUnderShim(testing_support::ProgramPath(), {scenario_.command, in, out}, plan,
-                                               outcome.errors, scratch_.path());
+                                               outcome.errors, scratch_.Path());
     outcome.calls = fault_sweep::ReadLog(log);
     outcome.out = StateOf(out);
-    outcome.entries = testing_support::FolderEntries(work.path());
+    outcome.entries = testing_support::FolderEntries(work.Path());
     return outcome;
   }
 
@@ -213,11 +213,11 @@ TEST(CommandFaults, DecodeOverAnOldFileWithANamedTemporary) {
 TEST(CommandFaults, DecodeToANewFile) { Sweep({"decode", "in.gif", "out.bmp", false, false}, InputGif()).Check(); }
 TEST(CommandFaults, EncodeOverAnOldFile) {
   TemporaryFolder scratch;
-  Sweep({"encode", "in.png", "out.gif", true, false}, InputPng(scratch.path())).Check();
+  Sweep({"encode", "in.png", "out.gif", true, false}, InputPng(scratch.Path())).Check();
 }
 TEST(CommandFaults, EncodeOverAnOldFileWithANamedTemporary) {
   TemporaryFolder scratch;
-  Sweep({"encode", "in.png", "out.gif", true, true}, InputPng(scratch.path())).Check();
+  Sweep({"encode", "in.png", "out.gif", true, true}, InputPng(scratch.Path())).Check();
 }
 
 }  // namespace

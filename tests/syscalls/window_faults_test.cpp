@@ -159,7 +159,7 @@ class WindowSweep {
     if (command_ == Command::kSaveGif) {
       // Saved from the rows a loaded GIF lends, as the window saves a GIF it loaded.
       testing_support::WriteFileBytes(scratch_.File("shown.gif"), NoiseGif());
-      fixture_.window().ShowFile(scratch_.File("shown.gif"), ui::FrmMain::FileArrival::kCommandLine);
+      fixture_.Window().ShowFile(scratch_.File("shown.gif"), ui::FrmMain::FileArrival::kCommandLine);
     }
   }
 
@@ -167,7 +167,7 @@ class WindowSweep {
     TemporaryFolder work;
     const std::string log = scratch_.File("calls");
     std::remove(log.c_str());
-    const auto arm = [&] { Arm(work.path(), log, fail, named_); };
+    const auto arm = [&] { Arm(work.Path(), log, fail, named_); };
     Outcome outcome;
     if (command_ == Command::kSaveGif) {
       const std::string out = work.File("out.gif");
@@ -178,7 +178,7 @@ class WindowSweep {
       }
       outcome.before = StateOf(out);
       Answerer answerer(arm, QString::fromStdString(out));
-      fixture_.window().findChild<QAction*>("mnuSave")->trigger();
+      fixture_.Window().findChild<QAction*>("mnuSave")->trigger();
       Disarm();
       outcome.boxes = answerer.boxes;
       outcome.out = StateOf(out);
@@ -186,16 +186,16 @@ class WindowSweep {
       const bool gif = command_ == Command::kLoadGif;
       const std::string in = work.File(gif ? "in.gif" : "in.png");
       testing_support::WriteFileBytes(in, gif ? NoiseGif() : testing_support::ReadFileBytes(noise_png_));
-      fixture_.window().ShowFile(earlier_, ui::FrmMain::FileArrival::kCommandLine);
+      fixture_.Window().ShowFile(earlier_, ui::FrmMain::FileArrival::kCommandLine);
       Answerer answerer([] {});
       arm();
-      fixture_.window().ShowFile(in, ui::FrmMain::FileArrival::kDrop);
+      fixture_.Window().ShowFile(in, ui::FrmMain::FileArrival::kDrop);
       Disarm();
       outcome.boxes = answerer.boxes;
     }
-    outcome.view = platform::ImageOf(fixture_.picData().Image());
+    outcome.view = platform::ImageOf(fixture_.PicData().Image());
     outcome.calls = fault_sweep::ReadLog(log);
-    outcome.entries = testing_support::FolderEntries(work.path());
+    outcome.entries = testing_support::FolderEntries(work.Path());
     return outcome;
   }
 

@@ -26,23 +26,23 @@ class AccessibleNamesTest final : public QObject {
   void partsAreNamed() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    QAccessibleInterface* view = Interface(fixture.picClip());
+    QAccessibleInterface* view = Interface(fixture.PicClip());
     QCOMPARE(view->role(), QAccessible::Graphic);
     QCOMPARE(view->text(QAccessible::Name), QString("没有图片"));
     QVERIFY(!view->text(QAccessible::Description).isEmpty());
     // The picture inside the view is what the view shows, not a part of its own.
     QCOMPARE(view->childCount(), 0);
     QVERIFY(view->state().focusable);
-    QCOMPARE(Interface(fixture.clientArea())->text(QAccessible::Name), QString("图片视图"));
-    QCOMPARE(Interface(fixture.vSol())->text(QAccessible::Name), QString("垂直滚动条"));
-    QCOMPARE(Interface(fixture.hSol())->text(QAccessible::Name), QString("水平滚动条"));
+    QCOMPARE(Interface(fixture.ClientArea())->text(QAccessible::Name), QString("图片视图"));
+    QCOMPARE(Interface(fixture.VSol())->text(QAccessible::Name), QString("垂直滚动条"));
+    QCOMPARE(Interface(fixture.HSol())->text(QAccessible::Name), QString("水平滚动条"));
   }
 
   void theViewIsNamedByThePictureItShows() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(640, 480));
-    QCOMPARE(Interface(fixture.picClip())->text(QAccessible::Name), QString("图片 640 × 480"));
+    QCOMPARE(Interface(fixture.PicClip())->text(QAccessible::Name), QString("图片 640 × 480"));
 
     // A GIF that cannot be read leaves the picture, and its name, as they were.
     const QString damaged = fixture.Path("damaged.gif");
@@ -52,15 +52,15 @@ class AccessibleNamesTest final : public QObject {
     ui_test::Message box;
     ModalScript script;
     script.Then(ui_test::Acknowledge(&box));
-    fixture.window().ShowFile(QFile::encodeName(damaged).toStdString(), ui::FrmMain::FileArrival::kDrop);
+    fixture.Window().ShowFile(QFile::encodeName(damaged).toStdString(), ui::FrmMain::FileArrival::kDrop);
     QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(box.text, QString("加载失败！"));
-    QCOMPARE(Interface(fixture.picClip())->text(QAccessible::Name), QString("图片 640 × 480"));
+    QCOMPARE(Interface(fixture.PicClip())->text(QAccessible::Name), QString("图片 640 × 480"));
 
     const QString gif = fixture.Path("small.gif");
     ui_test::WriteGif(gif, 300, 200);
-    fixture.window().ShowFile(QFile::encodeName(gif).toStdString(), ui::FrmMain::FileArrival::kCommandLine);
-    QCOMPARE(Interface(fixture.picClip())->text(QAccessible::Name), QString("图片 300 × 200"));
+    fixture.Window().ShowFile(QFile::encodeName(gif).toStdString(), ui::FrmMain::FileArrival::kCommandLine);
+    QCOMPARE(Interface(fixture.PicClip())->text(QAccessible::Name), QString("图片 300 × 200"));
   }
 
   // The icon of each kind of box, which Qt leaves unnamed, and the row of its buttons.
@@ -75,7 +75,7 @@ class AccessibleNamesTest final : public QObject {
       ui_test::Message ignored;
       ui_test::Acknowledge (&ignored)(modal);
     });
-    fixture.window().ShowFile(QFile::encodeName(fixture.Path("missing.gif")).toStdString(),
+    fixture.Window().ShowFile(QFile::encodeName(fixture.Path("missing.gif")).toStdString(),
                               ui::FrmMain::FileArrival::kCommandLine);
     QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(icon, QString("错误"));

@@ -67,18 +67,18 @@ class BadFilesTest final : public QObject {
       Message message;
       ModalScript script;
       script.Then(Acknowledge(&message));
-      fixture.window().ShowFile(path, ui::FrmMain::FileArrival::kDrop);
+      fixture.Window().ShowFile(path, ui::FrmMain::FileArrival::kDrop);
       const QStringList problems = script.Finish();
       const QString first = message.text.split('\n').value(0);
       const QString want = row.ok ? "加载成功！" : "加载失败！";
-      if (!problems.isEmpty() || first != want || !message.defaultPointer) {
+      if (!problems.isEmpty() || first != want || !message.default_pointer) {
         wrong << QString("%1: got \"%2\" %3, want \"%4\"")
                      .arg(QString::fromStdString(row.path), first, problems.join("; "), want);
-      } else if (row.ok && fixture.picData().size() != QSize(row.width, row.height)) {
+      } else if (row.ok && fixture.PicData().size() != QSize(row.width, row.height)) {
         wrong << QString("%1: shown at %2x%3, want %4x%5")
                      .arg(QString::fromStdString(row.path))
-                     .arg(fixture.picData().width())
-                     .arg(fixture.picData().height())
+                     .arg(fixture.PicData().width())
+                     .arg(fixture.PicData().height())
                      .arg(row.width)
                      .arg(row.height);
       }
@@ -87,10 +87,10 @@ class BadFilesTest final : public QObject {
 
     // Still a working window: a picture opens and scrolls.
     QVERIFY(fixture.OpenPictureOfSize(500, 400));
-    QVERIFY(fixture.window().isVisible());
-    QCOMPARE(fixture.hSol().maximum(), 204);
-    fixture.hSol().setValue(204);
-    QCOMPARE(fixture.picData().pos(), QPoint(-204, 0));
+    QVERIFY(fixture.Window().isVisible());
+    QCOMPARE(fixture.HSol().maximum(), 204);
+    fixture.HSol().setValue(204);
+    QCOMPARE(fixture.PicData().pos(), QPoint(-204, 0));
   }
 
   void damagedPicturesThroughOpen_data() {
@@ -100,13 +100,13 @@ class BadFilesTest final : public QObject {
     const QByteArray jpeg = Encoded(picture, "JPEG");
     QTest::addColumn<QByteArray>("contents");
     QTest::newRow("BMP cut inside its info header") << bmp.left(30);
-    QByteArray badHeader = bmp;
-    badHeader[14] = '\x07';  // no BITMAPINFOHEADER is 7 bytes long
-    QTest::newRow("BMP with a broken info header") << badHeader;
+    QByteArray bad_header = bmp;
+    bad_header[14] = '\x07';  // no BITMAPINFOHEADER is 7 bytes long
+    QTest::newRow("BMP with a broken info header") << bad_header;
     QTest::newRow("PNG cut inside its data") << png.left(png.size() / 2);
-    QByteArray badPng = png;
-    badPng[20] = static_cast<char>(badPng[20] ^ 0x55);  // inside IHDR: its checksum fails
-    QTest::newRow("PNG whose header fails its checksum") << badPng;
+    QByteArray bad_png = png;
+    bad_png[20] = static_cast<char>(bad_png[20] ^ 0x55);  // inside IHDR: its checksum fails
+    QTest::newRow("PNG whose header fails its checksum") << bad_png;
     QTest::newRow("JPEG of its first markers only") << jpeg.left(40);
     QTest::newRow("JPEG marker then noise") << QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(300, '\x5A');
   }
@@ -123,12 +123,12 @@ class BadFilesTest final : public QObject {
     Message message;
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&message));
-    fixture.window().findChild<QAction*>("mnuOpen")->trigger();
+    fixture.Window().findChild<QAction*>("mnuOpen")->trigger();
     QVERIFY(WentAsScripted(script));
     QCOMPARE(message.icon, QMessageBox::Critical);
     QCOMPARE(message.text, reference.errorString());
     QCOMPARE(message.title, QString::number(reference.error()));
-    QCOMPARE(fixture.picData().size(), QSize(30, 20));
+    QCOMPARE(fixture.PicData().size(), QSize(30, 20));
   }
 
   // A save that cannot succeed says so and leaves the old file exactly as it was, with
@@ -156,7 +156,7 @@ class BadFilesTest final : public QObject {
     std::unique_ptr<testing_support::Tmpfs> disk;
     if (mount) {
       disk = std::make_unique<testing_support::Tmpfs>(QFile::encodeName(folder).toStdString(), "size=64k");
-      QVERIFY2(disk->mounted(), std::strerror(disk->error()));
+      QVERIFY2(disk->Mounted(), std::strerror(disk->Error()));
     }
     const QString path = folder + "/old.gif";
     const QByteArray old = QByteArray("GIF89a") + QByteArray(20000, '\x11');
@@ -167,7 +167,7 @@ class BadFilesTest final : public QObject {
     }
     if (target == "read-only folder") {
       if (disk) {
-        QVERIFY2(disk->MakeReadOnly(), std::strerror(disk->error()));
+        QVERIFY2(disk->MakeReadOnly(), std::strerror(disk->Error()));
       } else {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
       }
@@ -183,11 +183,11 @@ class BadFilesTest final : public QObject {
       script.Then(ForceChoice(path));
     }
     script.Then(Acknowledge(&message));
-    fixture.window().findChild<QAction*>("mnuSave")->trigger();
+    fixture.Window().findChild<QAction*>("mnuSave")->trigger();
     QVERIFY(WentAsScripted(script));
     QCOMPARE(message.text, QString("保存失败！"));
     QCOMPARE(message.icon, QMessageBox::Critical);
-    QVERIFY(message.defaultPointer);
+    QVERIFY(message.default_pointer);
     if (target == "folder") {
       QVERIFY(QFileInfo(path).isDir());
       QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside"});

@@ -60,7 +60,7 @@ class CommandsTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QStringList seen;
-    for (QAction* menu : fixture.window().menuBar()->actions()) {
+    for (QAction* menu : fixture.Window().menuBar()->actions()) {
       seen << menu->text();
       for (QAction* item : menu->menu()->actions()) {
         seen << (item->isSeparator() ? QString("-") : item->text() + " " + item->shortcut().toString());
@@ -82,14 +82,14 @@ class CommandsTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(500, 400));
-    fixture.hSol().setValue(30);
-    const QImage before = fixture.picData().Backing().image();
+    fixture.HSol().setValue(30);
+    const QImage before = fixture.PicData().Backing().Image();
     ModalScript script;
     script.Then(Cancel());
-    QVERIFY(Trigger(fixture.window(), qPrintable(item)));
+    QVERIFY(Trigger(fixture.Window(), qPrintable(item)));
     QVERIFY(WentAsScripted(script));
-    QCOMPARE(fixture.picData().geometry(), QRect(-30, 0, 500, 400));
-    QCOMPARE(fixture.picData().Backing().image(), before);
+    QCOMPARE(fixture.PicData().geometry(), QRect(-30, 0, 500, 400));
+    QCOMPARE(fixture.PicData().Backing().Image(), before);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(QDir(fixture.Path("")).entryList(QDir::Files), QStringList{"picture1.bmp"});
   }
@@ -118,36 +118,36 @@ class CommandsTest final : public QObject {
     Message message;
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&message));
-    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
     QVERIFY(WentAsScripted(script));
     QCOMPARE(message.text, reference.errorString());
     QCOMPARE(message.title, QString::number(reference.error()));
     QCOMPARE(message.icon, QMessageBox::Critical);
-    QVERIFY(message.defaultPointer);
-    QCOMPARE(fixture.picData().size(), QSize(50, 40));  // the old picture stays
+    QVERIFY(message.default_pointer);
+    QCOMPARE(fixture.PicData().size(), QSize(50, 40));  // the old picture stays
   }
 
   void openShowsThePictureAtTheOrigin() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(900, 700));
-    fixture.hSol().setValue(10);
-    fixture.vSol().setValue(20);
+    fixture.HSol().setValue(10);
+    fixture.VSol().setValue(20);
     const QString path = fixture.Path("next.bmp");
     QVERIFY(ui_test::PatternImage(320, 200).save(path, "BMP"));
     ModalScript script;
     script.Then(ChooseFile(path));
-    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
     QVERIFY(WentAsScripted(script));
-    QCOMPARE(fixture.picData().size(), QSize(320, 200));
+    QCOMPARE(fixture.PicData().size(), QSize(320, 200));
     // Open puts the picture at the origin and leaves the bars be: HSol's 10 still fits its
     // new range, so the picture stays at the left edge until the bar moves; VSol's 20 does
     // not, so the bar is pulled down to 10 and the picture follows it.
-    QCOMPARE(fixture.hSol().maximum(), 24);
-    QCOMPARE(fixture.hSol().value(), 10);
-    QCOMPARE(fixture.vSol().maximum(), 10);
-    QCOMPARE(fixture.vSol().value(), 10);
-    QCOMPARE(fixture.picData().pos(), QPoint(0, -10));
+    QCOMPARE(fixture.HSol().maximum(), 24);
+    QCOMPARE(fixture.HSol().value(), 10);
+    QCOMPARE(fixture.VSol().maximum(), 10);
+    QCOMPARE(fixture.VSol().value(), 10);
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, -10));
   }
 
   void loadGif_data() {
@@ -163,44 +163,44 @@ class CommandsTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(800, 600));
-    fixture.hSol().setValue(40);
+    fixture.HSol().setValue(40);
     WriteGif(fixture.Path("small.gif"), 320, 220);
 
     Message message;
-    QPoint offsetDuringMessage;
-    int maximumDuringMessage = -1;
+    QPoint offset_during_message;
+    int maximum_during_message = -1;
     ModalScript script;
     script.Then(ChooseFile(fixture.Path(name))).Then([&](QWidget* modal) {
-      offsetDuringMessage = fixture.picData().pos();
-      maximumDuringMessage = fixture.hSol().maximum();
+      offset_during_message = fixture.PicData().pos();
+      maximum_during_message = fixture.HSol().maximum();
       Acknowledge (&message)(modal);
     });
-    QVERIFY(Trigger(fixture.window(), "mnuLoad"));
+    QVERIFY(Trigger(fixture.Window(), "mnuLoad"));
     QVERIFY(WentAsScripted(script));
 
-    QVERIFY(message.defaultPointer);
+    QVERIFY(message.default_pointer);
     QCOMPARE(message.title, QString("Lumikett"));
     // The picture is put at the origin and the layout run before the message, so that the
     // box shows over what it speaks of: for the small GIF, HSol's 40 is pulled down to its
     // new maximum, 24, and the picture with it; after a failure the old picture is at the
     // origin.
     const QPoint offset = valid ? QPoint(-24, 0) : QPoint(0, 0);
-    QCOMPARE(offsetDuringMessage, offset);
-    QCOMPARE(maximumDuringMessage, valid ? 24 : 504);
-    QCOMPARE(fixture.picData().pos(), offset);
+    QCOMPARE(offset_during_message, offset);
+    QCOMPARE(maximum_during_message, valid ? 24 : 504);
+    QCOMPARE(fixture.PicData().pos(), offset);
     if (valid) {
       const QStringList lines = message.text.split('\n');
       QCOMPARE(lines.value(0), QString("加载成功！"));
       QVERIFY2(lines.value(1).startsWith("时间："), qPrintable(message.text));
       QVERIFY2(kTiming.match(lines.value(1).mid(3)).hasMatch(), qPrintable(message.text));
       QCOMPARE(message.icon, QMessageBox::Information);
-      QCOMPARE(fixture.picData().size(), QSize(320, 220));
-      QCOMPARE(fixture.hSol().maximum(), 24);
-      QVERIFY(fixture.hSol().isEnabled());
+      QCOMPARE(fixture.PicData().size(), QSize(320, 220));
+      QCOMPARE(fixture.HSol().maximum(), 24);
+      QVERIFY(fixture.HSol().isEnabled());
     } else {
       QCOMPARE(message.text, QString("加载失败！"));
       QCOMPARE(message.icon, QMessageBox::Critical);
-      QCOMPARE(fixture.picData().size(), QSize(800, 600));
+      QCOMPARE(fixture.PicData().size(), QSize(800, 600));
     }
   }
 
@@ -228,21 +228,21 @@ class CommandsTest final : public QObject {
     script.Then(ChooseFile(path));
     if (existing) script.Then(Answer(QMessageBox::Yes));
     script.Then(Acknowledge(&message));
-    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(Trigger(fixture.Window(), "mnuSave"));
     QVERIFY(WentAsScripted(script));
 
     const QStringList lines = message.text.split('\n');
     QCOMPARE(lines.value(0), QString("保存成功！"));
     QVERIFY2(kTiming.match(lines.value(1).mid(3)).hasMatch(), qPrintable(message.text));
     QCOMPARE(message.icon, QMessageBox::Information);
-    QVERIFY(message.defaultPointer);
+    QVERIFY(message.default_pointer);
     const QByteArray saved = Contents(path);
     QVERIFY(saved.startsWith("GIF87a"));
     QVERIFY(saved.endsWith(QByteArray("\x00\x3B", 2)));
     QVERIFY(saved.size() < (1 << 20));
     QCOMPARE(QImage(path).size(), QSize(64, 48));
     QCOMPARE(QDir(fixture.Path("")).entryList(QDir::Files).size(), 2);  // no extras
-    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
   }
 
   // Saving over a file asks first, in Qt's own Chinese words: No goes back to the dialog and
@@ -269,13 +269,13 @@ class CommandsTest final : public QObject {
     } else {
       script.Then(Cancel());  // the dialog, shown again
     }
-    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(Trigger(fixture.Window(), "mnuSave"));
     QVERIFY(WentAsScripted(script));
     // Qt's own question as its Chinese translation words it ("… 已存在。…替换它吗？").
-    const QString qtQuestion =
+    const QString qt_question =
         QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
-    QVERIFY2(qtQuestion.contains("已存在"), qPrintable(qtQuestion));
-    QCOMPARE(question.text, qtQuestion.arg("cat.gif"));
+    QVERIFY2(qt_question.contains("已存在"), qPrintable(qt_question));
+    QCOMPARE(question.text, qt_question.arg("cat.gif"));
     QCOMPARE(question.icon, QMessageBox::Warning);
     if (replace) {
       QCOMPARE(message.text.split('\n').value(0), QString("保存成功！"));
@@ -292,7 +292,7 @@ class CommandsTest final : public QObject {
     Message message;
     ModalScript script;
     script.Then(ChooseFile(fixture.Path("empty.gif"))).Then(Acknowledge(&message));
-    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(Trigger(fixture.Window(), "mnuSave"));
     QVERIFY(WentAsScripted(script));
     QCOMPARE(message.text, QString("保存失败！"));
     QCOMPARE(message.icon, QMessageBox::Critical);
@@ -310,21 +310,21 @@ class CommandsTest final : public QObject {
     WriteGif(first, 30, 20);
     QVERIFY(ui_test::PatternImage(10, 10).save(bmp, "BMP"));
     Message message;
-    QString offeredBySave, offeredByLoad, offeredByOpen;
+    QString offered_by_save, offered_by_load, offered_by_open;
     // Each command with a script of its own, finished before the next one starts.
     const auto run = [&fixture](const char* item, std::initializer_list<ModalScript::Step> steps) {
       ModalScript script;
       for (const ModalScript::Step& step : steps) script.Then(step);
-      return Trigger(fixture.window(), item) && WentAsScripted(script);
+      return Trigger(fixture.Window(), item) && WentAsScripted(script);
     };
     QVERIFY(run("mnuOpen", {ChooseFile(bmp)}));
     QVERIFY(run("mnuLoad", {ChooseFile(first), Acknowledge(&message)}));
-    QVERIFY(run("mnuSave", {ChooseFile(second, &offeredBySave), Acknowledge(&message)}));
-    QVERIFY(run("mnuLoad", {Cancel(&offeredByLoad)}));
-    QVERIFY(run("mnuOpen", {Cancel(&offeredByOpen)}));
-    QCOMPARE(offeredBySave, first);
-    QCOMPARE(offeredByLoad, second);
-    QCOMPARE(offeredByOpen, bmp);
+    QVERIFY(run("mnuSave", {ChooseFile(second, &offered_by_save), Acknowledge(&message)}));
+    QVERIFY(run("mnuLoad", {Cancel(&offered_by_load)}));
+    QVERIFY(run("mnuOpen", {Cancel(&offered_by_open)}));
+    QCOMPARE(offered_by_save, first);
+    QCOMPARE(offered_by_load, second);
+    QCOMPARE(offered_by_open, bmp);
   }
 
   void filtersListTheirTypes_data() {
@@ -366,7 +366,7 @@ class CommandsTest final : public QObject {
       }
       Cancel()(modal);
     });
-    QVERIFY(Trigger(fixture.window(), qPrintable(item)));
+    QVERIFY(Trigger(fixture.Window(), qPrintable(item)));
     QVERIFY(WentAsScripted(script));
     QCOMPARE(filter, description);
     shown.sort();
@@ -401,12 +401,12 @@ class CommandsTest final : public QObject {
     Message warning;
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&warning)).Then(Cancel());
-    QVERIFY(Trigger(fixture.window(), qPrintable(item)));
+    QVERIFY(Trigger(fixture.Window(), qPrintable(item)));
     QVERIFY(WentAsScripted(script));
     ::chmod(local.c_str(), protectFolder ? 0755 : 0644);
     QVERIFY2(warning.text.contains(reason), qPrintable(warning.text));
     QCOMPARE(warning.icon, QMessageBox::Warning);
-    QCOMPARE(fixture.picData().size(), QSize(0, 0));
+    QCOMPARE(fixture.PicData().size(), QSize(0, 0));
     QCOMPARE(Contents(path), before);
   }
 
@@ -418,9 +418,9 @@ class CommandsTest final : public QObject {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     ModalScript script;
     script.Then(ChooseFile(path));
-    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
     QVERIFY(WentAsScripted(script));
-    QCOMPARE(fixture.picData().size(), QSize(30, 30));
+    QCOMPARE(fixture.PicData().size(), QSize(30, 30));
   }
 
   void dialogsStoreNothingBetweenRuns() {
@@ -431,7 +431,7 @@ class CommandsTest final : public QObject {
       QVERIFY(fixture.Show());
       ModalScript script;
       script.Then(Cancel());
-      QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+      QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
       QVERIFY(WentAsScripted(script));
     }
     QVERIFY(!QFile::exists(config + "/QtProject.conf"));
@@ -441,25 +441,25 @@ class CommandsTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QString title, text;
-    bool ownedAndModal = false, hasIcon = false;
+    bool owned_and_modal = false, has_icon = false;
     ModalScript script;
     script.Then([&](QWidget* modal) {
       auto* box = qobject_cast<QMessageBox*>(modal);
       if (box != nullptr) {
         title = box->windowTitle();
         text = box->text();
-        ownedAndModal = box->parentWidget() == &fixture.window() && box->isModal();
-        hasIcon = !box->iconPixmap().isNull();
+        owned_and_modal = box->parentWidget() == &fixture.Window() && box->isModal();
+        has_icon = !box->iconPixmap().isNull();
       }
       Message ignored;
       Acknowledge (&ignored)(modal);
     });
-    QVERIFY(Trigger(fixture.window(), "mnuAbout"));
+    QVERIFY(Trigger(fixture.Window(), "mnuAbout"));
     QVERIFY(WentAsScripted(script));
     QCOMPARE(title, QString("关于 Lumikett"));
     QCOMPARE(text, QString("Lumikett\n作者：Ostrevi"));
-    QVERIFY(ownedAndModal);
-    QVERIFY(hasIcon);
+    QVERIFY(owned_and_modal);
+    QVERIFY(has_icon);
   }
 
   void quitClosesWithoutAsking_data() {
@@ -474,12 +474,12 @@ class CommandsTest final : public QObject {
     QVERIFY(fixture.OpenPictureOfSize(20, 20));
     ModalScript script;
     if (byKey) {
-      QTest::keyClick(&fixture.window(), Qt::Key_Q, Qt::ControlModifier);
+      QTest::keyClick(&fixture.Window(), Qt::Key_Q, Qt::ControlModifier);
     } else {
-      QVERIFY(Trigger(fixture.window(), "mnuQuit"));
+      QVERIFY(Trigger(fixture.Window(), "mnuQuit"));
     }
     QVERIFY(WentAsScripted(script));
-    QVERIFY(!fixture.window().isVisible());
+    QVERIFY(!fixture.Window().isVisible());
   }
 
   // A file from outside the dialogs goes the way of the menu command for its kind: from the
@@ -519,10 +519,10 @@ class CommandsTest final : public QObject {
     Message seen;
     ModalScript script;
     if (!message.isEmpty()) script.Then(Acknowledge(&seen));
-    fixture.window().ShowFile(QFile::encodeName(fixture.Path(name)).toStdString(), arrival);
+    fixture.Window().ShowFile(QFile::encodeName(fixture.Path(name)).toStdString(), arrival);
     QVERIFY(WentAsScripted(script));
     QCOMPARE(seen.text.split('\n').value(0), message);
-    QCOMPARE(fixture.picData().size(), shown);
+    QCOMPARE(fixture.PicData().size(), shown);
   }
 
   void elapsedSeconds_data() {

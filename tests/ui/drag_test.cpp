@@ -21,10 +21,10 @@ void MoveTo(QWidget* grabber, QPoint global) { QTest::mouseMove(grabber, grabber
 // the offset at the negated bar positions, as moving the bars does.
 QString State(WindowFixture& fixture) {
   return QString("bars %1, %2; picture at %3, %4")
-      .arg(fixture.hSol().value())
-      .arg(fixture.vSol().value())
-      .arg(fixture.picData().PixelGeometry().left())
-      .arg(fixture.picData().PixelGeometry().top());
+      .arg(fixture.HSol().value())
+      .arg(fixture.VSol().value())
+      .arg(fixture.PicData().PixelGeometry().left())
+      .arg(fixture.PicData().PixelGeometry().top());
 }
 QString Want(int horizontal, int vertical) {
   return QString("bars %1, %2; picture at %3, %4").arg(horizontal).arg(vertical).arg(-horizontal).arg(-vertical);
@@ -44,11 +44,11 @@ class DragTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(900, 700));
-    const double ratio = fixture.window().devicePixelRatioF();
+    const double ratio = fixture.Window().devicePixelRatioF();
     const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
-    const int hMax = fixture.hSol().maximum(), vMax = fixture.vSol().maximum();
-    QVERIFY(hMax > device(100) && vMax > device(100));
-    QWidget* picture = fixture.picData().ClientArea();
+    const int h_max = fixture.HSol().maximum(), v_max = fixture.VSol().maximum();
+    QVERIFY(h_max > device(100) && v_max > device(100));
+    QWidget* picture = fixture.PicData().ClientArea();
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);
 
     const QPoint start = picture->mapToGlobal(QPoint(120, 90));
@@ -64,7 +64,7 @@ class DragTest final : public QObject {
     const Step steps[] = {
         {{-30, -20}, device(30), device(20), "left and up: the bars move right and down"},
         {{-45, 0}, device(45), 0, "back to the first row, further left"},
-        {{-5000, -5000}, hMax, vMax, "far beyond the picture: each bar at its end"},
+        {{-5000, -5000}, h_max, v_max, "far beyond the picture: each bar at its end"},
         {{10, 7}, 0, 0, "past the start: each bar at 0"},
         {{-1, -1}, device(1), device(1), "one logical pixel"},
     };
@@ -92,10 +92,10 @@ class DragTest final : public QObject {
     QCOMPARE(State(fixture), Want(device(40), device(30)));
 
     // The bars, the wheel and the keys go on as before, and the offset with them.
-    fixture.hSol().setValue(7);
-    QTest::keyClick(&fixture.clientArea(), Qt::Key_Down);
-    QCOMPARE(fixture.picData().PixelGeometry().topLeft(), QPoint(-7, -fixture.vSol().value()));
-    QVERIFY(fixture.vSol().value() > device(30));
+    fixture.HSol().setValue(7);
+    QTest::keyClick(&fixture.ClientArea(), Qt::Key_Down);
+    QCOMPARE(fixture.PicData().PixelGeometry().topLeft(), QPoint(-7, -fixture.VSol().value()));
+    QVERIFY(fixture.VSol().value() > device(30));
   }
 
   // Each row: a picture, where the press lands, and a drag that must move nothing. The
@@ -119,11 +119,11 @@ class DragTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(picture.width(), picture.height()));
-    fixture.hSol().setValue(3);
+    fixture.HSol().setValue(3);
     const QString before = State(fixture);
-    QWidget* target = where == "picture" ? fixture.picData().ClientArea() : fixture.picClip().ClientArea();
+    QWidget* target = where == "picture" ? fixture.PicData().ClientArea() : fixture.PicClip().ClientArea();
     // Over the background: below the picture, inside the viewport.
-    const QPoint at = where == "picture" ? QPoint(20, 20) : QPoint(20, fixture.picClip().ClientArea()->height() - 10);
+    const QPoint at = where == "picture" ? QPoint(20, 20) : QPoint(20, fixture.PicClip().ClientArea()->height() - 10);
     QCOMPARE(int(Pointer(*target)), pointer);
     const auto pressed = static_cast<Qt::MouseButton>(button);
     QTest::mousePress(target, pressed, {}, at);
@@ -138,14 +138,14 @@ class DragTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(900, 60));
-    QVERIFY(fixture.hSol().isEnabled() && !fixture.vSol().isEnabled());
-    QWidget* picture = fixture.picData().ClientArea();
+    QVERIFY(fixture.HSol().isEnabled() && !fixture.VSol().isEnabled());
+    QWidget* picture = fixture.PicData().ClientArea();
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);
     const QPoint start = picture->mapToGlobal(QPoint(30, 30));
     QTest::mousePress(picture, Qt::LeftButton, {}, picture->mapFromGlobal(start));
     MoveTo(picture, start + QPoint(-25, -25));
     QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->mapFromGlobal(start + QPoint(-25, -25)));
-    const int moved = static_cast<int>(std::lround(25 * fixture.window().devicePixelRatioF()));
+    const int moved = static_cast<int>(std::lround(25 * fixture.Window().devicePixelRatioF()));
     QCOMPARE(State(fixture), Want(moved, 0));
   }
 
@@ -155,10 +155,10 @@ class DragTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(800, 600));  // larger than the first view at ratio 1 and 2
-    QWidget* picture = fixture.picData().ClientArea();
+    QWidget* picture = fixture.PicData().ClientArea();
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);
     QVERIFY(fixture.SetClientSize(900, 700));
-    QVERIFY(!fixture.hSol().isEnabled() && !fixture.vSol().isEnabled());
+    QVERIFY(!fixture.HSol().isEnabled() && !fixture.VSol().isEnabled());
     QCOMPARE(Pointer(*picture), Qt::ArrowCursor);
     QVERIFY(fixture.SetClientSize(312, 206));
     QCOMPARE(Pointer(*picture), Qt::OpenHandCursor);

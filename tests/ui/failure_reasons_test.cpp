@@ -54,7 +54,7 @@ struct Box {
   QString text;
   QString reason;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  bool reasonShown = false;  // the reason's label is in the box and visible
+  bool reason_shown = false;  // the reason's label is in the box and visible
 };
 
 ModalScript::Step Read(Box* seen, const std::function<void()>& first = {}) {
@@ -65,7 +65,7 @@ ModalScript::Step Read(Box* seen, const std::function<void()>& first = {}) {
       seen->reason = box->informativeText();
       seen->icon = box->icon();
       const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
-      seen->reasonShown = label != nullptr && label->isVisible() && label->text() == seen->reason;
+      seen->reason_shown = label != nullptr && label->isVisible() && label->text() == seen->reason;
     }
     ui_test::Message ignored;
     ui_test::Acknowledge (&ignored)(modal);
@@ -132,7 +132,7 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
     }
   });
   script.Then(Read(&seen, end));
-  fixture.window().findChild<QAction*>(QString::fromLatin1(item))->trigger();
+  fixture.Window().findChild<QAction*>(QString::fromLatin1(item))->trigger();
   end();
   problems = script.Finish().join("; ");
   return seen;
@@ -143,8 +143,8 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
 // runs after each row, before its fixture's folder is removed: a disk mounted in that folder
 // must be gone first.
 [[nodiscard]] bool ReasonsAsExpected(
-    const char* item, const QString& failureText, const std::vector<Fault>& faults,
-    const std::function<bool(WindowFixture&)>& setUp, const std::function<void()>& release = [] {}) {
+    const char* item, const QString& failure_text, const std::vector<Fault>& faults,
+    const std::function<bool(WindowFixture&)>& set_up, const std::function<void()>& release = [] {}) {
   struct Release {
     const std::function<void()>& call;
     ~Release() { call(); }
@@ -153,8 +153,8 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
   QStringList reasons;
   for (const Fault& fault : faults) {
     WindowFixture fixture;
-    const Release afterTheRow{release};  // destroyed before the fixture
-    if (!fixture.Show() || !setUp(fixture)) return false;
+    const Release after_the_row{release};  // destroyed before the fixture
+    if (!fixture.Show() || !set_up(fixture)) return false;
     QString skip;
     const QString path = fault.make(fixture, skip);
     if (!skip.isEmpty()) {
@@ -163,11 +163,11 @@ Box RunCommand(WindowFixture& fixture, const char* item, const QString& path, Du
     }
     QString problems;
     const Box seen = RunCommand(fixture, item, path, fault.during, problems);
-    if (!problems.isEmpty() || seen.text != failureText || seen.icon != QMessageBox::Critical ||
-        seen.reason != fault.reason || !seen.reasonShown) {
+    if (!problems.isEmpty() || seen.text != failure_text || seen.icon != QMessageBox::Critical ||
+        seen.reason != fault.reason || !seen.reason_shown) {
       wrong << QString("%1: got \"%2\" / \"%3\"%4 %5, want \"%6\" / \"%7\"")
-                   .arg(fault.name, seen.text, seen.reason, seen.reasonShown ? "" : " (not shown)", problems,
-                        failureText, fault.reason);
+                   .arg(fault.name, seen.text, seen.reason, seen.reason_shown ? "" : " (not shown)", problems,
+                        failure_text, fault.reason);
     }
     reasons << seen.reason;
   }
@@ -194,7 +194,7 @@ Bytes SmallPicture(const std::vector<testing_support::Code>& codes) {
   GifBuilder file;
   file.Header("GIF89a").Screen(2, 3, 0x00).Image(2, 3, 0x00);
   file.ImageData(2, testing_support::PackCodes(codes)).Trailer();
-  return file.bytes();
+  return file.Built();
 }
 
 // A file held locked for writing through a descriptor of its own, as another program saving
@@ -216,7 +216,7 @@ QString MountedFolder(WindowFixture& fixture, const char* options,
     return {};
   }
   disks.push_back(std::make_unique<testing_support::Tmpfs>(Local(folder), options));
-  if (!disks.back()->mounted()) skip = QString::fromUtf8(std::strerror(disks.back()->error()));
+  if (!disks.back()->Mounted()) skip = QString::fromUtf8(std::strerror(disks.back()->Error()));
   return folder;
 }
 
@@ -253,12 +253,12 @@ class FailureReasonsTest final : public QObject {
          "这不是 GIF 文件：它不以 GIF87a 或 GIF89a 开头。"},
         {"a screen and a trailer, no image",
          [](WindowFixture& f, QString&) {
-           return Made(f, "empty.gif", GifBuilder().Header().Screen(4, 4, 0x00).Trailer().bytes());
+           return Made(f, "empty.gif", GifBuilder().Header().Screen(4, 4, 0x00).Trailer().Built());
          },
          "文件中没有图像。"},
         {"a byte that starts no block",
          [](WindowFixture& f, QString&) {
-           return Made(f, "block.gif", GifBuilder().Header().Screen(4, 4, 0x00).Raw(Bytes{0x99}).bytes());
+           return Made(f, "block.gif", GifBuilder().Header().Screen(4, 4, 0x00).Raw(Bytes{0x99}).Built());
          },
          "文件在图像应开始处有一个未知的块。"},
         {"an image larger than 1 GiB",
@@ -270,7 +270,7 @@ class FailureReasonsTest final : public QObject {
          [](WindowFixture& f, QString&) {
            GifBuilder file;
            file.Header().Screen(2, 2, 0x00).Image(2, 2, 0x00).ImageData(12, Bytes{0x00, 0x10}).Trailer();
-           return Made(f, "code12.gif", file.bytes());
+           return Made(f, "code12.gif", file.Built());
          },
          "图像的 LZW 最小码长大于 11。"},
         {"an image the heap cannot hold",
@@ -340,7 +340,7 @@ class FailureReasonsTest final : public QObject {
            indices.fill(1);
            const QString large = f.Path("large.bmp");
            indices.save(large, "BMP");
-           f.window().ShowFile(Local(large), ui::FrmMain::FileArrival::kCommandLine);
+           f.Window().ShowFile(Local(large), ui::FrmMain::FileArrival::kCommandLine);
            return f.Path("new.gif");
          },
          "内存不足，无法保存此图片。", During::kSmallHeap},
@@ -410,7 +410,7 @@ class FailureReasonsTest final : public QObject {
     Box seen;
     ModalScript script;
     script.Then(ui_test::ChooseFile(path)).Then(Read(&seen));
-    fixture.window().findChild<QAction*>("mnuLoad")->trigger();
+    fixture.Window().findChild<QAction*>("mnuLoad")->trigger();
     QVERIFY(ui_test::WentAsScripted(script));
     const QStringList lines = seen.text.split('\n');
     QCOMPARE(lines.value(0), QString("加载成功！"));
@@ -419,7 +419,7 @@ class FailureReasonsTest final : public QObject {
     QCOMPARE(lines.value(2), note);
     QCOMPARE(seen.icon, QMessageBox::Information);
     QCOMPARE(seen.reason, QString());
-    QCOMPARE(fixture.picData().PixelGeometry().size(), QSize(2, 3));
+    QCOMPARE(fixture.PicData().PixelGeometry().size(), QSize(2, 3));
   }
 
   // What Open's box says for the common faults, in Chinese: Qt's translated words where Qt

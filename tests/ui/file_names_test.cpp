@@ -63,16 +63,16 @@ class FileNamesTest final : public QObject {
     Message loaded;
     ModalScript show;
     show.Then(Acknowledge(&loaded));
-    fixture.window().ShowFile(picture, ui::FrmMain::FileArrival::kDrop);
+    fixture.Window().ShowFile(picture, ui::FrmMain::FileArrival::kDrop);
     QVERIFY(WentAsScripted(show));
     QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
-    QCOMPARE(fixture.picData().size(), QSize(30, 20));
+    QCOMPARE(fixture.PicData().size(), QSize(30, 20));
 
     Message question, saved;
     QString offered;
     ModalScript save;
     save.Then(ChooseFile(Shown(picture), &offered)).Then(Answer(QMessageBox::Yes, &question)).Then(Acknowledge(&saved));
-    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(Trigger(fixture.Window(), "mnuSave"));
     QVERIFY(WentAsScripted(save));
     QCOMPARE(offered, Shown(picture));
     QVERIFY2(question.text.contains(Shown("pic\xff.gif")), qPrintable(question.text));
@@ -94,13 +94,13 @@ class FileNamesTest final : public QObject {
     Message loaded, saved;
     ModalScript show;
     show.Then(Acknowledge(&loaded));
-    fixture.window().ShowFile(folder + "/a\xfe.gif", ui::FrmMain::FileArrival::kDrop);
+    fixture.Window().ShowFile(folder + "/a\xfe.gif", ui::FrmMain::FileArrival::kDrop);
     QVERIFY(WentAsScripted(show));
     QCOMPARE(loaded.text.split('\n').value(0), QString("加载成功！"));
-    QCOMPARE(fixture.picData().size(), QSize(5, 5));
+    QCOMPARE(fixture.PicData().size(), QSize(5, 5));
     ModalScript save;
     save.Then(ChooseFile(Shown(folder + "/a\xfe.gif"))).Then(Acknowledge(&saved));
-    QVERIFY(Trigger(fixture.window(), "mnuSave"));
+    QVERIFY(Trigger(fixture.Window(), "mnuSave"));
     QVERIFY(WentAsScripted(save));
     QCOMPARE(saved.text, QString("保存失败！"));
     QVERIFY(testing_support::ReadFileBytes(folder + "/a\xff.gif") == Gif(4, 4));
@@ -117,9 +117,9 @@ class FileNamesTest final : public QObject {
     QCOMPARE(::rename(Local(fixture.Path("plain.bmp")).c_str(), picture.c_str()), 0);
     ModalScript open;
     open.Then(ChooseFile(Shown(picture)));
-    QVERIFY(Trigger(fixture.window(), "mnuOpen"));
+    QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
     QVERIFY(WentAsScripted(open));
-    QCOMPARE(fixture.picData().size(), QSize(21, 13));
+    QCOMPARE(fixture.PicData().size(), QSize(21, 13));
   }
 
   // A FIFO as FILE: one error box at once (before, the window froze opening it).
@@ -140,7 +140,7 @@ class FileNamesTest final : public QObject {
     Message seen;
     ModalScript script;
     script.Then(Acknowledge(&seen));
-    fixture.window().ShowFile(Local(fixture.Path(name)), ui::FrmMain::FileArrival::kDrop);
+    fixture.Window().ShowFile(Local(fixture.Path(name)), ui::FrmMain::FileArrival::kDrop);
     QVERIFY(WentAsScripted(script));
     QCOMPARE(seen.text, message);
     QCOMPARE(seen.icon, QMessageBox::Critical);

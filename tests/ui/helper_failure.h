@@ -6,13 +6,13 @@
 #include <QString>
 #include <QTest>
 
-#include <source_location>
-
 namespace ui_test {
 
-// Records `why` as the running test's failure at the helper's line, and returns false.
-[[nodiscard]] inline bool Fail(const QString& why, std::source_location where = std::source_location::current()) {
-  QTest::qFail(qPrintable(why), where.file_name(), static_cast<int>(where.line()));
+// Records `why` as the running test's failure at the helper's line, and returns false. The
+// builtins, not std::source_location: clang-tidy 14, which checks the names, cannot read
+// GCC 12's <source_location>.
+[[nodiscard]] inline bool Fail(const QString& why, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  QTest::qFail(qPrintable(why), file, line);
   return false;
 }
 

@@ -20,7 +20,7 @@ class HighDensityTest final : public QObject {
   void initTestCase() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    QCOMPARE(fixture.window().devicePixelRatioF(), 2.0);
+    QCOMPARE(fixture.Window().devicePixelRatioF(), 2.0);
   }
 
   void aPictureTakesItsOwnPixels() {
@@ -28,13 +28,13 @@ class HighDensityTest final : public QObject {
     QVERIFY(fixture.Show());
     // The first client area is 312 x 206 logical pixels: the viewport 296 x 190, in device
     // pixels 592 x 380.
-    QCOMPARE(fixture.picClip().PixelGeometry(), QRect(0, 0, 592, 380));
+    QCOMPARE(fixture.PicClip().PixelGeometry(), QRect(0, 0, 592, 380));
     QVERIFY(fixture.OpenPictureOfSize(1001, 801));
-    QCOMPARE(fixture.picData().PixelGeometry(), QRect(0, 0, 1001, 801));
-    QCOMPARE(fixture.hSol().maximum(), 1001 - 592);
-    QCOMPARE(fixture.hSol().pageStep(), 592);
-    QCOMPARE(fixture.vSol().maximum(), 801 - 380);
-    QCOMPARE(fixture.vSol().pageStep(), 380);
+    QCOMPARE(fixture.PicData().PixelGeometry(), QRect(0, 0, 1001, 801));
+    QCOMPARE(fixture.HSol().maximum(), 1001 - 592);
+    QCOMPARE(fixture.HSol().pageStep(), 592);
+    QCOMPARE(fixture.VSol().maximum(), 801 - 380);
+    QCOMPARE(fixture.VSol().pageStep(), 380);
   }
 
   // What the viewport shows, device pixel by device pixel, at bar positions odd and even.
@@ -52,10 +52,10 @@ class HighDensityTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1001, 801));
-    fixture.hSol().setValue(left);
-    fixture.vSol().setValue(top);
-    QCOMPARE(fixture.picData().PixelGeometry().topLeft(), QPoint(-left, -top));
-    const QImage shown = fixture.picClip().grab().toImage();
+    fixture.HSol().setValue(left);
+    fixture.VSol().setValue(top);
+    QCOMPARE(fixture.PicData().PixelGeometry().topLeft(), QPoint(-left, -top));
+    const QImage shown = fixture.PicClip().grab().toImage();
     QCOMPARE(shown.size(), QSize(592, 380));
     const QImage picture = ui_test::PatternImage(1001, 801);
     for (const QPoint at : {QPoint(0, 0), QPoint(1, 1), QPoint(591, 379), QPoint(300, 17)}) {
@@ -68,10 +68,10 @@ class HighDensityTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(301, 201));
-    const QImage shown = fixture.picClip().grab().toImage();
+    const QImage shown = fixture.PicClip().grab().toImage();
     const QImage picture = ui_test::PatternImage(301, 201);
     QCOMPARE(QColor(shown.pixel(300, 200)), QColor(picture.pixel(300, 200)));
-    const QColor workspace = QColor::fromRgb(fixture.picClip().BackColor());
+    const QColor workspace = QColor::fromRgb(fixture.PicClip().BackColor());
     QCOMPARE(QColor(shown.pixel(301, 100)), workspace);
     QCOMPARE(QColor(shown.pixel(100, 201)), workspace);
   }
@@ -82,33 +82,33 @@ class HighDensityTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1001, 801));
-    fixture.hSol().setValue(fixture.hSol().maximum());
-    fixture.vSol().setValue(fixture.vSol().maximum());
+    fixture.HSol().setValue(fixture.HSol().maximum());
+    fixture.VSol().setValue(fixture.VSol().maximum());
     const QString gif = fixture.Path("small.gif");
     ui_test::WriteGif(gif, 100, 80);
     QImage shown;
     ui_test::Message message;
     ui_test::ModalScript script;
     script.Then(ui_test::ChooseFile(gif)).Then([&](QWidget* modal) {
-      shown = fixture.picClip().grab().toImage();
+      shown = fixture.PicClip().grab().toImage();
       ui_test::Acknowledge (&message)(modal);
     });
-    fixture.window().findChild<QAction*>("mnuLoad")->trigger();
+    fixture.Window().findChild<QAction*>("mnuLoad")->trigger();
     QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(message.text.split('\n').value(0), QString("加载成功！"));
     const QColor colour = QImage(gif).pixelColor(0, 0);
     QCOMPARE(QColor(shown.pixel(0, 0)), colour);
     QCOMPARE(QColor(shown.pixel(99, 79)), colour);
-    QCOMPARE(QColor(shown.pixel(100, 80)), QColor::fromRgb(fixture.picClip().BackColor()));
+    QCOMPARE(QColor(shown.pixel(100, 80)), QColor::fromRgb(fixture.PicClip().BackColor()));
   }
 
   void keysScrollTheSameDistanceAsAtRatioOne() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1001, 801));
-    QTest::keyClick(&fixture.clientArea(), Qt::Key_Right);
-    QCOMPARE(fixture.hSol().value(), 40);  // 20 logical pixels
-    QCOMPARE(fixture.picData().PixelGeometry().left(), -40);
+    QTest::keyClick(&fixture.ClientArea(), Qt::Key_Right);
+    QCOMPARE(fixture.HSol().value(), 40);  // 20 logical pixels
+    QCOMPARE(fixture.PicData().PixelGeometry().left(), -40);
   }
 };
 

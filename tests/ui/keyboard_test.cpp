@@ -67,7 +67,7 @@ class KeyboardTest final : public QObject {
     QFETCH(QString, opens);
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.Window()));
     QString opened = "closed";
     ModalScript script;
     if (opens != "closed") {
@@ -81,7 +81,7 @@ class KeyboardTest final : public QObject {
     QVERIFY(Type(item));
     QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(opened, opens);
-    QCOMPARE(fixture.window().isVisible(), opens != "closed");
+    QCOMPARE(fixture.Window().isVisible(), opens != "closed");
   }
 
   // Tab goes from the view to each bar that has something to scroll and back; the frame
@@ -90,35 +90,35 @@ class KeyboardTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
-    QWidget* view = &fixture.picClip();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.Window()));
+    QWidget* view = &fixture.PicClip();
     QCOMPARE(QApplication::focusWidget(), view);
-    const QImage viewAlone = view->grab().toImage();
-    const QImage vSolAlone = fixture.vSol().grab().toImage();
-    const QImage hSolAlone = fixture.hSol().grab().toImage();
-    QCOMPARE(viewAlone, ui_test::PatternImage(1000, 800).copy(0, 0, 296, 190));  // no frame yet
+    const QImage view_alone = view->grab().toImage();
+    const QImage v_sol_alone = fixture.VSol().grab().toImage();
+    const QImage h_sol_alone = fixture.HSol().grab().toImage();
+    QCOMPARE(view_alone, ui_test::PatternImage(1000, 800).copy(0, 0, 296, 190));  // no frame yet
 
     QVERIFY(Type(Qt::Key_Tab));
-    QCOMPARE(QApplication::focusWidget(), &fixture.vSol());
-    QVERIFY(FramedAt(fixture.vSol(), vSolAlone));
-    QCOMPARE(view->grab().toImage(), viewAlone);
+    QCOMPARE(QApplication::focusWidget(), &fixture.VSol());
+    QVERIFY(FramedAt(fixture.VSol(), v_sol_alone));
+    QCOMPARE(view->grab().toImage(), view_alone);
     QVERIFY(Type(Qt::Key_Tab));
-    QCOMPARE(QApplication::focusWidget(), &fixture.hSol());
-    QVERIFY(FramedAt(fixture.hSol(), hSolAlone));
-    QCOMPARE(fixture.vSol().grab().toImage(), vSolAlone);
+    QCOMPARE(QApplication::focusWidget(), &fixture.HSol());
+    QVERIFY(FramedAt(fixture.HSol(), h_sol_alone));
+    QCOMPARE(fixture.VSol().grab().toImage(), v_sol_alone);
     QVERIFY(Type(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), view);
-    QVERIFY(FramedAt(*view, viewAlone));
+    QVERIFY(FramedAt(*view, view_alone));
     QVERIFY(Type(Qt::Key_Backtab));
-    QCOMPARE(QApplication::focusWidget(), &fixture.hSol());
+    QCOMPARE(QApplication::focusWidget(), &fixture.HSol());
 
     // A click on the picture in the middle of the view, as the window system delivers one:
     // to the window, which hands it to the part under the pointer.
-    const QPoint middle = view->mapTo(&fixture.window(), view->rect().center());
-    QCOMPARE(fixture.window().childAt(middle), fixture.picData().ClientArea());
-    QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, middle);
-    QCOMPARE(fixture.hSol().grab().toImage(), hSolAlone);
-    QCOMPARE(view->grab().toImage(), viewAlone);
+    const QPoint middle = view->mapTo(&fixture.Window(), view->rect().center());
+    QCOMPARE(fixture.Window().childAt(middle), fixture.PicData().ClientArea());
+    QTest::mouseClick(fixture.Window().windowHandle(), Qt::LeftButton, {}, middle);
+    QCOMPARE(fixture.HSol().grab().toImage(), h_sol_alone);
+    QCOMPARE(view->grab().toImage(), view_alone);
 
     // With nothing to scroll the bars are passed over.
     QVERIFY(fixture.OpenPictureOfSize(100, 100));
@@ -151,14 +151,14 @@ class KeyboardTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
-    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
-    fixture.hSol().setValue(100);
-    fixture.vSol().setValue(100);
-    QScrollBar& bar = onHSol ? fixture.hSol() : fixture.vSol();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.Window()));
+    fixture.HSol().setValue(100);
+    fixture.VSol().setValue(100);
+    QScrollBar& bar = onHSol ? fixture.HSol() : fixture.VSol();
     bar.setFocus(Qt::TabFocusReason);
     QVERIFY(Type(key));
-    QCOMPARE(QPoint(fixture.hSol().value(), fixture.vSol().value()), bars);
-    QCOMPARE(fixture.picData().pos(), -bars);
+    QCOMPARE(QPoint(fixture.HSol().value(), fixture.VSol().value()), bars);
+    QCOMPARE(fixture.PicData().pos(), -bars);
   }
 };
 

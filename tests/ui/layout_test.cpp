@@ -14,7 +14,7 @@ namespace {
 struct Bar {
   bool enabled = false;
   int maximum = 0;
-  int pageStep = 0;
+  int page_step = 0;
 };
 
 QString Describe(const QScrollBar& bar) {
@@ -22,7 +22,7 @@ QString Describe(const QScrollBar& bar) {
                          : QString("disabled");
 }
 QString Describe(const Bar& bar) {
-  return bar.enabled ? QString("enabled, max %1, page %2").arg(bar.maximum).arg(bar.pageStep) : QString("disabled");
+  return bar.enabled ? QString("enabled, max %1, page %2").arg(bar.maximum).arg(bar.page_step) : QString("disabled");
 }
 
 // One input the view takes: the wheel turned over one of its parts, or a key pressed.
@@ -46,19 +46,19 @@ constexpr QPoint kDown(0, -1), kUp(0, 1), kRight(-1, 0);
 
 void Send(WindowFixture& fixture, const Input& input) {
   if (input.key != Qt::Key_unknown) {
-    QTest::keyClick(&fixture.window(), input.key);
+    QTest::keyClick(&fixture.Window(), input.key);
     return;
   }
-  QWidget& target = input.part == Input::Part::kHSol   ? static_cast<QWidget&>(fixture.hSol())
-                    : input.part == Input::Part::kVSol ? static_cast<QWidget&>(fixture.vSol())
-                                                       : static_cast<QWidget&>(fixture.picData());
+  QWidget& target = input.part == Input::Part::kHSol   ? static_cast<QWidget&>(fixture.HSol())
+                    : input.part == Input::Part::kVSol ? static_cast<QWidget&>(fixture.VSol())
+                                                       : static_cast<QWidget&>(fixture.PicData());
   const QPointF at(target.width() / 2.0, target.height() / 2.0);
   QWheelEvent event(at, target.mapToGlobal(at), QPoint(), input.angle, Qt::NoButton, input.modifiers, Qt::NoScrollPhase,
                     false);
   QApplication::sendEvent(&target, &event);
 }
 
-QPoint Bars(WindowFixture& fixture) { return {fixture.hSol().value(), fixture.vSol().value()}; }
+QPoint Bars(WindowFixture& fixture) { return {fixture.HSol().value(), fixture.VSol().value()}; }
 
 }  // namespace
 
@@ -72,15 +72,15 @@ class LayoutTest final : public QObject {
   void firstWindow() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    QCOMPARE(fixture.window().windowTitle(), QString("Lumikett"));
-    QCOMPARE(fixture.clientArea().size(), QSize(312, 206));
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 296, 190));
-    QCOMPARE(fixture.vSol().geometry(), QRect(296, 0, 16, 190));
-    QCOMPARE(fixture.hSol().geometry(), QRect(0, 190, 296, 16));
-    QCOMPARE(fixture.picData().geometry(), QRect(0, 0, 0, 0));
-    QVERIFY(!fixture.hSol().isEnabled());
-    QVERIFY(!fixture.vSol().isEnabled());
-    const QList<QSize> sizes = fixture.window().windowIcon().availableSizes();
+    QCOMPARE(fixture.Window().windowTitle(), QString("Lumikett"));
+    QCOMPARE(fixture.ClientArea().size(), QSize(312, 206));
+    QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 296, 190));
+    QCOMPARE(fixture.VSol().geometry(), QRect(296, 0, 16, 190));
+    QCOMPARE(fixture.HSol().geometry(), QRect(0, 190, 296, 16));
+    QCOMPARE(fixture.PicData().geometry(), QRect(0, 0, 0, 0));
+    QVERIFY(!fixture.HSol().isEnabled());
+    QVERIFY(!fixture.VSol().isEnabled());
+    const QList<QSize> sizes = fixture.Window().windowIcon().availableSizes();
     for (const QSize size : {QSize(16, 16), QSize(32, 32), QSize(48, 48)}) {
       QVERIFY2(sizes.contains(size), qPrintable(QString("no %1-pixel icon").arg(size.width())));
     }
@@ -109,26 +109,26 @@ class LayoutTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(picture.width(), picture.height()));
-    QCOMPARE(Describe(fixture.hSol()), Describe(horizontal));
-    QCOMPARE(Describe(fixture.vSol()), Describe(vertical));
-    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+    QCOMPARE(Describe(fixture.HSol()), Describe(horizontal));
+    QCOMPARE(Describe(fixture.VSol()), Describe(vertical));
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
 
-    fixture.hSol().setValue(fixture.hSol().maximum());
-    fixture.vSol().setValue(fixture.vSol().maximum());
+    fixture.HSol().setValue(fixture.HSol().maximum());
+    fixture.VSol().setValue(fixture.VSol().maximum());
     const QPoint end(horizontal.enabled ? 296 - picture.width() : 0, vertical.enabled ? 190 - picture.height() : 0);
-    QCOMPARE(fixture.picData().pos(), end);
+    QCOMPARE(fixture.PicData().pos(), end);
   }
 
   void scrollingMovesOnlyPicData() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
-    fixture.hSol().setValue(123);
-    fixture.vSol().setValue(45);
-    QCOMPARE(fixture.picData().geometry(), QRect(-123, -45, 1000, 800));
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 296, 190));
+    fixture.HSol().setValue(123);
+    fixture.VSol().setValue(45);
+    QCOMPARE(fixture.PicData().geometry(), QRect(-123, -45, 1000, 800));
+    QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 296, 190));
     // What the viewport shows is the picture shifted: pixel (123, 45) at its corner.
-    const QImage shown = fixture.picClip().grab().toImage();
+    const QImage shown = fixture.PicClip().grab().toImage();
     const QImage picture = ui_test::PatternImage(1000, 800);
     QCOMPARE(shown.pixel(0, 0), picture.pixel(123, 45));
     QCOMPARE(shown.pixel(295, 189), picture.pixel(123 + 295, 45 + 189));
@@ -146,23 +146,23 @@ class LayoutTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(400, 300));
-    fixture.hSol().setValue(50);
-    fixture.vSol().setValue(60);
+    fixture.HSol().setValue(50);
+    fixture.VSol().setValue(60);
     if (smallerPicture) {
       QVERIFY(fixture.OpenPictureOfSize(100, 80));
     } else {
       QVERIFY(fixture.SetClientSize(600, 500));
     }
-    for (const QScrollBar* bar : {&fixture.hSol(), &fixture.vSol()}) {
+    for (const QScrollBar* bar : {&fixture.HSol(), &fixture.VSol()}) {
       QVERIFY(!bar->isEnabled());
       QCOMPARE(bar->maximum(), 0);
       QCOMPARE(bar->value(), 0);
     }
-    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
     if (!smallerPicture) {
-      QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 584, 484));
-      QCOMPARE(fixture.vSol().geometry(), QRect(584, 0, 16, 484));
-      QCOMPARE(fixture.hSol().geometry(), QRect(0, 484, 584, 16));
+      QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 584, 484));
+      QCOMPARE(fixture.VSol().geometry(), QRect(584, 0, 16, 484));
+      QCOMPARE(fixture.HSol().geometry(), QRect(0, 484, 584, 16));
     }
   }
 
@@ -170,14 +170,14 @@ class LayoutTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 100));
-    fixture.hSol().setValue(fixture.hSol().maximum());
-    QCOMPARE(fixture.picData().pos(), QPoint(-704, 0));
+    fixture.HSol().setValue(fixture.HSol().maximum());
+    QCOMPARE(fixture.PicData().pos(), QPoint(-704, 0));
     // Open puts the new picture at the origin, then the lowered maximum pulls the bar down
     // and the picture follows it, to its end rather than to the origin.
     QVERIFY(fixture.OpenPictureOfSize(400, 100));
-    QCOMPARE(fixture.hSol().maximum(), 104);
-    QCOMPARE(fixture.hSol().value(), 104);
-    QCOMPARE(fixture.picData().pos(), QPoint(-104, 0));
+    QCOMPARE(fixture.HSol().maximum(), 104);
+    QCOMPARE(fixture.HSol().value(), 104);
+    QCOMPARE(fixture.PicData().pos(), QPoint(-104, 0));
   }
 
   void aWindowSmallerThanABarKeepsTheViewport() {
@@ -185,30 +185,30 @@ class LayoutTest final : public QObject {
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
     QVERIFY(fixture.SetClientSize(200, 150));
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 184, 134));
+    QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 184, 134));
     QVERIFY(fixture.SetClientSize(10, 150));
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 184, 134));
-    QCOMPARE(fixture.vSol().geometry(), QRect(184, 0, 16, 134));
+    QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 184, 134));
+    QCOMPARE(fixture.VSol().geometry(), QRect(184, 0, 16, 134));
   }
 
   void minimisedChangesNothingAndRestoreLaysOut() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
-    fixture.window().showMinimized();
+    fixture.Window().showMinimized();
     // qWaitFor, not QTRY_*: Qt 6.8's macros narrow their timeout's long to an int in the
     // file that uses them, which -Wconversion reports. A comparison after a wait says what
     // a wait that ran out found.
-    QVERIFY(QTest::qWaitFor([&] { return fixture.window().isMinimized(); }));
-    const QSize frame = fixture.window().size() - fixture.clientArea().size();
-    fixture.window().resize(QSize(500, 400) + frame);
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 296, 190));
-    QCOMPARE(fixture.hSol().maximum(), 704);
-    fixture.window().showNormal();
-    QVERIFY(QTest::qWaitFor([&] { return !fixture.window().isMinimized(); }));
-    static_cast<void>(QTest::qWaitFor([&] { return fixture.picClip().geometry() == QRect(0, 0, 484, 384); }));
-    QCOMPARE(fixture.picClip().geometry(), QRect(0, 0, 484, 384));
-    QCOMPARE(fixture.hSol().maximum(), 516);
+    QVERIFY(QTest::qWaitFor([&] { return fixture.Window().isMinimized(); }));
+    const QSize frame = fixture.Window().size() - fixture.ClientArea().size();
+    fixture.Window().resize(QSize(500, 400) + frame);
+    QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 296, 190));
+    QCOMPARE(fixture.HSol().maximum(), 704);
+    fixture.Window().showNormal();
+    QVERIFY(QTest::qWaitFor([&] { return !fixture.Window().isMinimized(); }));
+    static_cast<void>(QTest::qWaitFor([&] { return fixture.PicClip().geometry() == QRect(0, 0, 484, 384); }));
+    QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 484, 384));
+    QCOMPARE(fixture.HSol().maximum(), 516);
   }
 
   // The wheel and the keys move the bars, and the picture follows the bars.
@@ -236,11 +236,11 @@ class LayoutTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(1000, 800));
-    fixture.hSol().setValue(100);
-    fixture.vSol().setValue(100);
+    fixture.HSol().setValue(100);
+    fixture.VSol().setValue(100);
     Send(fixture, input);
     QCOMPARE(Bars(fixture), bars);
-    QCOMPARE(fixture.picData().pos(), -bars);
+    QCOMPARE(fixture.PicData().pos(), -bars);
   }
 
   // Beside a disabled bar the other one can scroll: an input meant for the disabled one,
@@ -268,14 +268,14 @@ class LayoutTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(picture.width(), picture.height()));
-    QVERIFY(!fixture.hSol().isEnabled() || !fixture.vSol().isEnabled());
-    for (QScrollBar* bar : {&fixture.hSol(), &fixture.vSol()}) {
+    QVERIFY(!fixture.HSol().isEnabled() || !fixture.VSol().isEnabled());
+    for (QScrollBar* bar : {&fixture.HSol(), &fixture.VSol()}) {
       if (bar->isEnabled()) bar->setValue(100);
     }
     const QPoint bars = Bars(fixture);
     Send(fixture, input);
     QCOMPARE(Bars(fixture), bars);
-    QCOMPARE(fixture.picData().pos(), -bars);
+    QCOMPARE(fixture.PicData().pos(), -bars);
   }
 };
 

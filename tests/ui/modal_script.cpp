@@ -80,7 +80,7 @@ void ModalScript::Poll() {
   QWidget* modal = QApplication::activeModalWidget();
   // The window being answered is still up (its answer is on its way), or nothing is.
   if (modal == nullptr || modal == current_) {
-    if (!steps_.empty() && ++idleTicks_ > kGiveUpTicks) {
+    if (!steps_.empty() && ++idle_ticks_ > kGiveUpTicks) {
       unexpected_ << "gave up waiting for a scripted window";
       steps_.clear();
       abandoned_ = true;
@@ -98,7 +98,7 @@ void ModalScript::Poll() {
   }
   candidate_ = nullptr;
   current_ = modal;
-  idleTicks_ = 0;
+  idle_ticks_ = 0;
   if (steps_.empty()) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     unexpected_ << QString("unexpected %1 \"%2\"")

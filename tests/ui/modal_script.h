@@ -46,7 +46,7 @@ class ModalScript final : public QObject {
   QPointer<QWidget> current_;    // the modal window the last step answered
   QPointer<QWidget> candidate_;  // on top at the last poll, not yet answered
   QStringList unexpected_;
-  int idleTicks_ = 0;
+  int idle_ticks_ = 0;
   bool abandoned_ = false;  // from then on every modal window is closed
   bool finished_ = false;
 };
@@ -60,7 +60,7 @@ struct Message {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title;
-  bool defaultPointer = false;
+  bool default_pointer = false;
 };
 
 // Types `path` into a file dialog and presses its accept button (through the dialog's own

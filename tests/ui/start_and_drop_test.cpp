@@ -37,17 +37,17 @@ QByteArray FileUrl(const QString& path) { return "file://" + QFile::encodeName(p
 // Where a box sat and what it belonged to, seen while it was up.
 struct Placement {
   Message message;
-  bool ownedByWindow = false;
-  bool windowOnScreen = false;
-  QPoint offCentre;  // the box's centre less the window's
+  bool owned_by_window = false;
+  bool window_on_screen = false;
+  QPoint off_centre;  // the box's centre less the window's
   int width = 0;
 };
 
 ModalScript::Step Record(const ui::FrmMain& window, Placement* seen) {
   return [&window, seen](QWidget* modal) {
-    seen->ownedByWindow = modal->parentWidget() == &window;
-    seen->windowOnScreen = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-    seen->offCentre = modal->frameGeometry().center() - window.frameGeometry().center();
+    seen->owned_by_window = modal->parentWidget() == &window;
+    seen->window_on_screen = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+    seen->off_centre = modal->frameGeometry().center() - window.frameGeometry().center();
     seen->width = modal->width();
     Acknowledge (&seen->message)(modal);
   };
@@ -84,23 +84,23 @@ class StartAndDropTest final : public QObject {
     WindowFixture fixture;
     QVERIFY(fixture.StartWith(path));
     QVERIFY(WentAsScripted(script));
-    QCOMPARE(fixture.picData().size(), picture);
-    QCOMPARE(fixture.picData().pos(), QPoint(0, 0));
+    QCOMPARE(fixture.PicData().size(), picture);
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
 
-    const QRect available = fixture.window().screen()->availableGeometry();
-    const QRect frame = fixture.window().frameGeometry();
+    const QRect available = fixture.Window().screen()->availableGeometry();
+    const QRect frame = fixture.Window().frameGeometry();
     QVERIFY2(
         available.contains(frame),
         qPrintable(QString("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     const QSize whole = picture + QSize(16, 16);
-    const QSize client = fixture.clientArea().size();
+    const QSize client = fixture.ClientArea().size();
     const QSize room = client + (available.size() - frame.size());
     // Either the whole picture, or as much as the screen has; the first size at the least.
     const auto expected = [](int all, int most, int least) { return std::max(std::min(all, most), least); };
     QCOMPARE(client.width(), expected(whole.width(), room.width(), 312));
     QCOMPARE(client.height(), expected(whole.height(), room.height(), 206));
-    QCOMPARE(fixture.hSol().isEnabled(), whole.width() > room.width());
-    QCOMPARE(fixture.vSol().isEnabled(), whole.height() > room.height());
+    QCOMPARE(fixture.HSol().isEnabled(), whole.width() > room.width());
+    QCOMPARE(fixture.VSol().isEnabled(), whole.height() > room.height());
   }
 
   // At a FILE start only a failure shows a box, and only once the window is on screen: owned
@@ -136,10 +136,10 @@ class StartAndDropTest final : public QObject {
     QVERIFY(!seen.message.text.isEmpty());
     if (!title.isEmpty()) QCOMPARE(seen.message.title, title);
     QCOMPARE(seen.message.icon, QMessageBox::Critical);
-    QVERIFY(seen.ownedByWindow);
-    QVERIFY(seen.windowOnScreen);
-    QVERIFY2(seen.offCentre.manhattanLength() <= 2,
-             qPrintable(QString("off centre by %1,%2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    QVERIFY(seen.owned_by_window);
+    QVERIFY(seen.window_on_screen);
+    QVERIFY2(seen.off_centre.manhattanLength() <= 2,
+             qPrintable(QString("off centre by %1,%2").arg(seen.off_centre.x()).arg(seen.off_centre.y())));
     QFont bold;
     bold.setBold(true);
     QVERIFY(seen.width >= QFontMetrics(bold).horizontalAdvance(seen.message.title) + 100);
@@ -152,16 +152,16 @@ class StartAndDropTest final : public QObject {
   void aCommandsBoxIsCentredOverTheWindow() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    fixture.window().move(37, 51);
+    fixture.Window().move(37, 51);
     QVERIFY(fixture.SetClientSize(500, 400));
     Placement seen;
     ModalScript script;
-    script.Then(ui_test::ChooseFile(fixture.Path("nothing.gif"))).Then(Record(fixture.window(), &seen));
-    fixture.window().findChild<QAction*>("mnuLoad")->trigger();
+    script.Then(ui_test::ChooseFile(fixture.Path("nothing.gif"))).Then(Record(fixture.Window(), &seen));
+    fixture.Window().findChild<QAction*>("mnuLoad")->trigger();
     QVERIFY(WentAsScripted(script));
     QCOMPARE(seen.message.text, QString("加载失败！"));
-    QVERIFY(seen.ownedByWindow);
-    QVERIFY(seen.offCentre.manhattanLength() <= 2);
+    QVERIFY(seen.owned_by_window);
+    QVERIFY(seen.off_centre.manhattanLength() <= 2);
     QFont bold;
     bold.setBold(true);
     QVERIFY(seen.width >= QFontMetrics(bold).horizontalAdvance("Lumikett") + 100);
@@ -202,9 +202,9 @@ class StartAndDropTest final : public QObject {
       }
       Cancel()(modal);
     });
-    fixture.window().findChild<QAction*>("mnuOpen")->trigger();
+    fixture.Window().findChild<QAction*>("mnuOpen")->trigger();
     QVERIFY(WentAsScripted(script));
-    const QSize available = fixture.window().screen()->availableGeometry().size();
+    const QSize available = fixture.Window().screen()->availableGeometry().size();
     QVERIFY2(size.width() >= std::min(900, available.width() - 40) &&
                  size.height() >= std::min(560, available.height() - 80),
              qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
@@ -254,28 +254,28 @@ class StartAndDropTest final : public QObject {
     QTest::addColumn<QString>("message");  // empty: none
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<int>("modifiers");  // Qt::KeyboardModifiers held over the drop
-    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    const int copy_or_move = Qt::CopyAction | Qt::MoveAction;
     QTest::newRow("a GIF on the view: Load GIF with its box")
         << "file://$/x.gif\r\n"
-        << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
+        << copy_or_move << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a BMP on a bar: Open") << "file://$/x.bmp\r\n"
-                                          << copyOrMove << "VSol" << true << "" << QSize(12, 34) << 0;
+                                          << copy_or_move << "VSol" << true << "" << QSize(12, 34) << 0;
     QTest::newRow("on the menu bar, the first of two") << "file://$/x.bmp\r\nfile://$/x.gif\r\n"
-                                                       << copyOrMove << "menuBar" << true << "" << QSize(12, 34) << 0;
+                                                       << copy_or_move << "menuBar" << true << "" << QSize(12, 34) << 0;
     QTest::newRow("a name with a space and Chinese")
-        << "file://$/%E7%8C%AB%201.gif" << copyOrMove << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
+        << "file://$/%E7%8C%AB%201.gif" << copy_or_move << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a missing GIF: Load GIF's failure")
-        << "file://$/none.gif" << copyOrMove << "PicClip" << true << "加载失败！" << QSize(0, 0) << 0;
+        << "file://$/none.gif" << copy_or_move << "PicClip" << true << "加载失败！" << QSize(0, 0) << 0;
     QTest::newRow("a link only, taken as a link")
         << "file://$/x.gif" << int(Qt::LinkAction) << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
     // Taking a move would tell the file manager to delete the file.
     QTest::newRow("a move only: refused")
         << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << false << "" << QSize(0, 0) << 0;
     // Shift asks the file manager for a move, which it then proposes: still taken as a copy.
-    QTest::newRow("a move proposed: taken as a copy") << "file://$/x.gif" << copyOrMove << "PicClip" << true
+    QTest::newRow("a move proposed: taken as a copy") << "file://$/x.gif" << copy_or_move << "PicClip" << true
                                                       << "加载成功！" << QSize(40, 30) << int(Qt::ShiftModifier);
     QTest::newRow("a web address: ignored")
-        << "https://example.org/x.gif" << copyOrMove << "PicClip" << false << "" << QSize(0, 0) << 0;
+        << "https://example.org/x.gif" << copy_or_move << "PicClip" << false << "" << QSize(0, 0) << 0;
   }
   void dropsOnTheWindow() {
     QFETCH(QString, list);
@@ -290,7 +290,7 @@ class StartAndDropTest final : public QObject {
     WriteGif(fixture.Path("x.gif"), 40, 30);
     WriteGif(fixture.Path("猫 1.gif"), 40, 30);
     QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
-    QWidget* target = part == "menuBar" ? fixture.window().menuWidget() : fixture.window().findChild<QWidget*>(part);
+    QWidget* target = part == "menuBar" ? fixture.Window().menuWidget() : fixture.Window().findChild<QWidget*>(part);
     QVERIFY(target != nullptr);
 
     QMimeData data;
@@ -314,7 +314,7 @@ class StartAndDropTest final : public QObject {
     }
     QVERIFY(WentAsScripted(script));  // the command runs once the drop has been answered
     QCOMPARE(seen.text.split('\n').value(0), message);
-    QCOMPARE(fixture.picData().size(), shown);
+    QCOMPARE(fixture.PicData().size(), shown);
   }
 };
 

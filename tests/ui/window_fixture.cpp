@@ -24,7 +24,7 @@ bool WindowFixture::StartWith(const QString& file) {
 }
 
 QString WindowFixture::Path(const QString& name) const {
-  const QString folder = QFile::decodeName(QByteArray::fromStdString(folder_.path()));
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(folder_.Path()));
   return name.isEmpty() ? folder : folder + "/" + name;
 }
 
@@ -35,24 +35,24 @@ static T& Named(QObject& parent, const char* name) {
   return *child;
 }
 
-QWidget& WindowFixture::clientArea() const { return Named<QWidget>(*window_, "ClientArea"); }
-platform::PictureBoxWidget& WindowFixture::picClip() const {
+QWidget& WindowFixture::ClientArea() const { return Named<QWidget>(*window_, "ClientArea"); }
+platform::PictureBoxWidget& WindowFixture::PicClip() const {
   return Named<platform::PictureBoxWidget>(*window_, "PicClip");
 }
-platform::PictureBoxWidget& WindowFixture::picData() const {
+platform::PictureBoxWidget& WindowFixture::PicData() const {
   return Named<platform::PictureBoxWidget>(*window_, "PicData");
 }
-QScrollBar& WindowFixture::hSol() const { return Named<QScrollBar>(*window_, "HSol"); }
-QScrollBar& WindowFixture::vSol() const { return Named<QScrollBar>(*window_, "VSol"); }
+QScrollBar& WindowFixture::HSol() const { return Named<QScrollBar>(*window_, "HSol"); }
+QScrollBar& WindowFixture::VSol() const { return Named<QScrollBar>(*window_, "VSol"); }
 
 static QString Text(QSize size) { return QString("%1 x %2").arg(size.width()).arg(size.height()); }
 
 bool WindowFixture::SetClientSize(int width, int height) {
   const QSize want(width, height);
-  const QSize frame = window_->size() - clientArea().size();
+  const QSize frame = window_->size() - ClientArea().size();
   window_->resize(want + frame);
-  if (QTest::qWaitFor([&] { return clientArea().size() == want; })) return true;
-  return Fail("the area below the menu bar is " + Text(clientArea().size()) + ", want " + Text(want));
+  if (QTest::qWaitFor([&] { return ClientArea().size() == want; })) return true;
+  return Fail("the area below the menu bar is " + Text(ClientArea().size()) + ", want " + Text(want));
 }
 
 bool WindowFixture::OpenPictureOfSize(int width, int height) {
@@ -60,7 +60,7 @@ bool WindowFixture::OpenPictureOfSize(int width, int height) {
   const QString path = Path(QString("picture%1.bmp").arg(++opened_));
   if (!PatternImage(width, height).save(path, "BMP")) return Fail("cannot write " + path);
   window_->ShowFile(QFile::encodeName(path).toStdString(), ui::FrmMain::FileArrival::kCommandLine);
-  const QSize got = picData().PixelGeometry().size();
+  const QSize got = PicData().PixelGeometry().size();
   return got == want || Fail("PicData holds " + Text(got) + " pixels after Open of a picture of " + Text(want));
 }
 

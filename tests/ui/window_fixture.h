@@ -25,12 +25,12 @@ class WindowFixture {
   // Starts the window as `lumikett FILE` does; true once it is on screen.
   [[nodiscard]] bool StartWith(const QString& file);
 
-  ui::FrmMain& window() { return *window_; }
-  QWidget& clientArea() const;
-  platform::PictureBoxWidget& picClip() const;
-  platform::PictureBoxWidget& picData() const;
-  QScrollBar& hSol() const;
-  QScrollBar& vSol() const;
+  ui::FrmMain& Window() { return *window_; }
+  QWidget& ClientArea() const;
+  platform::PictureBoxWidget& PicClip() const;
+  platform::PictureBoxWidget& PicData() const;
+  QScrollBar& HSol() const;
+  QScrollBar& VSol() const;
 
   // Resizes the window so that the area below the menu bar has this size.
   [[nodiscard]] bool SetClientSize(int width, int height);
