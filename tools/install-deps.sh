@@ -10,7 +10,7 @@ packages_for() {
                 qt6-wayland bash-completion" ;;
     test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
                 weston python3-pyatspi python3-dbus at-spi2-core dbus-daemon
-                python3 python3-pil python3-skimage clang libclang-rt-dev
+                python3 python3-pil python3-skimage clang libclang-rt-dev clang-tidy
                 appstream man-db groff-base lintian acl" ;;
     # xvfb and weston: display_memory.py's display servers.
     bench) echo "libbenchmark-dev libgif-dev libstb-dev imagemagick python3-pil python3-skimage xvfb weston" ;;
