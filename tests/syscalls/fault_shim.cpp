@@ -273,16 +273,6 @@ int open(const char* path, int flags, ...) {
   }
   return OpenAt(AT_FDCWD, path, flags, mode, false);
 }
-int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (TakesMode(flags)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = va_arg(arguments, mode_t);
-    va_end(arguments);
-  }
-  return OpenAt(AT_FDCWD, path, flags, mode, false);
-}
 int openat(int dirfd, const char* path, int flags, ...) {
   mode_t mode = 0;
   if (TakesMode(flags)) {
@@ -293,20 +283,13 @@ int openat(int dirfd, const char* path, int flags, ...) {
   }
   return OpenAt(dirfd, path, flags, mode, true);
 }
-int openat64(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (TakesMode(flags)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = va_arg(arguments, mode_t);
-    va_end(arguments);
-  }
-  return OpenAt(dirfd, path, flags, mode, true);
-}
 int __open_2(const char* path, int flags) { return OpenAt(AT_FDCWD, path, flags, 0, false); }
-int __open64_2(const char* path, int flags) { return OpenAt(AT_FDCWD, path, flags, 0, false); }
 int __openat_2(int dirfd, const char* path, int flags) { return OpenAt(dirfd, path, flags, 0, true); }
-int __openat64_2(int dirfd, const char* path, int flags) { return OpenAt(dirfd, path, flags, 0, true); }
+// The 64-bit names are the same functions on a 64-bit system, as in the C library.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
+int __openat64_2(int dirfd, const char* path, int flags) __attribute__((alias("__openat_2")));
 
 int close(int fd) {
   static const auto real = REAL(close);
