@@ -31,6 +31,8 @@ using fault_sweep::Call;
 using fault_sweep::Difference;
 using fault_sweep::Expectation;
 using fault_sweep::FileState;
+using fault_sweep::LeftAsBefore;
+using fault_sweep::SavedAsNormal;
 using fault_sweep::StateOf;
 using testing_support::Bytes;
 using testing_support::TemporaryFolder;
@@ -154,19 +156,13 @@ class Sweep {
 
   std::string Judge(const Call& call, int failure, const Expectation& expect, const Outcome& run, std::size_t index,
                     const Outcome& normal, const FileState& kept) const {
-    if (run.calls.size() <= index || run.calls[index].kind != call.kind ||
-        run.calls[index].outcome.rfind("injected", 0) != 0) {
-      return "the run did not reach the point (it made " + std::to_string(run.calls.size()) + " calls)";
-    }
+    if (const std::string missed = fault_sweep::Reached(run.calls, call, index); !missed.empty()) return missed;
     const std::vector<std::string> lines = fault_sweep::Lines(run.errors);
     const std::string cause = failure == fault_sweep::kShortMove ? "" : std::strerror(failure);
     if (run.status == 0) {
       if (run.entries != normal.entries) return "saved, but the folder holds other files than a normal run leaves";
-      if (Difference(run.out, normal.out, true, false, expect.warning) != "") {
-        return "saved, but OUT is not what a normal run makes: " + Difference(run.out, normal.out, true, false);
-      }
-      if (const std::string lost = Difference(run.out, kept, false, false, expect.warning); !lost.empty()) {
-        return "saved, but OUT lost what the old file kept: " + lost;
+      if (const std::string wrong = SavedAsNormal(run.out, normal.out, kept, expect.warning); !wrong.empty()) {
+        return wrong;
       }
       if (expect.warning.empty()) {
         return run.errors.empty() ? "" : "saved, but said \"" + run.errors + "\"";
@@ -194,11 +190,7 @@ class Sweep {
     std::vector<std::string> before = {scenario_.in_name};
     if (scenario_.old_out) before.push_back(scenario_.out_name);
     std::sort(before.begin(), before.end());
-    if (run.entries != before) return "failed, but the folder does not hold what it held before";
-    if (const std::string changed = Difference(run.out, run.before, true, true); !changed.empty()) {
-      return "failed, but OUT changed: " + changed;
-    }
-    return "";
+    return LeftAsBefore(run.entries, before, run.out, run.before);
   }
 
   Scenario scenario_;

@@ -216,6 +216,33 @@ std::string Difference(const FileState& got, const FileState& want, bool compare
   return out.str();
 }
 
+std::string Reached(const std::vector<Call>& calls, const Call& call, std::size_t index) {
+  if (calls.size() <= index || calls[index].kind != call.kind || calls[index].outcome.rfind("injected", 0) != 0) {
+    return "the run did not reach the point (it made " + std::to_string(calls.size()) + " calls)";
+  }
+  return "";
+}
+
+std::string SavedAsNormal(const FileState& out, const FileState& normal, const FileState& kept,
+                          const std::string& may_differ) {
+  if (const std::string wrong = Difference(out, normal, true, false, may_differ); !wrong.empty()) {
+    return "saved, but OUT is not what a normal run makes: " + wrong;
+  }
+  if (const std::string lost = Difference(out, kept, false, false, may_differ); !lost.empty()) {
+    return "saved, but OUT lost what the old file kept: " + lost;
+  }
+  return "";
+}
+
+std::string LeftAsBefore(const std::vector<std::string>& entries, const std::vector<std::string>& before,
+                         const FileState& out, const FileState& out_before) {
+  if (entries != before) return "failed, but the folder does not hold what it held before";
+  if (const std::string changed = Difference(out, out_before, true, true); !changed.empty()) {
+    return "failed, but OUT changed: " + changed;
+  }
+  return "";
+}
+
 Tally::~Tally() {
   std::ostringstream table;
   for (const auto& [kind, counts] : rows_) {

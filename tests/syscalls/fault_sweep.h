@@ -81,6 +81,17 @@ std::string InheritedDescriptors(const std::vector<Call>& calls);
 std::string Difference(const FileState& got, const FileState& want, bool compare_bytes, bool compare_inode,
                        const std::string& may_differ = "");
 
+// What a run failed at the call `index`, of the kind of `call`, must show; "" when it does.
+// Whether the run reached the call and the failure was injected there.
+std::string Reached(const std::vector<Call>& calls, const Call& call, std::size_t index);
+// Whether a run that saved made OUT as a normal run does, and kept what the old file
+// kept but `may_differ`.
+std::string SavedAsNormal(const FileState& out, const FileState& normal, const FileState& kept,
+                          const std::string& may_differ);
+// Whether a run that failed left the folder holding `before` and OUT as it was.
+std::string LeftAsBefore(const std::vector<std::string>& entries, const std::vector<std::string>& before,
+                         const FileState& out, const FileState& out_before);
+
 // Points tried and held, per kind of call; printed as the closing table.
 class Tally {
  public:

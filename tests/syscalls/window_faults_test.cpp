@@ -49,6 +49,8 @@ using fault_sweep::Call;
 using fault_sweep::Difference;
 using fault_sweep::Expectation;
 using fault_sweep::FileState;
+using fault_sweep::LeftAsBefore;
+using fault_sweep::SavedAsNormal;
 using fault_sweep::StateOf;
 using testing_support::Bytes;
 using testing_support::TemporaryFolder;
@@ -285,20 +287,14 @@ class WindowSweep {
 
   std::string Judge(const Call& call, int failure, const Expectation& expect, const Outcome& run, std::size_t index,
                     const Outcome& normal) const {
-    if (run.calls.size() <= index || run.calls[index].kind != call.kind ||
-        run.calls[index].outcome.rfind("injected", 0) != 0) {
-      return "the run did not reach the point (it made " + std::to_string(run.calls.size()) + " calls)";
-    }
+    if (const std::string missed = fault_sweep::Reached(run.calls, call, index); !missed.empty()) return missed;
     const std::string boxes = Describe(run.boxes);
     if (Succeeded(run)) {
       if (run.view != normal.view) return "done, but the view shows another picture than a normal run: " + boxes;
       if (run.entries != normal.entries) return "done, but the folder holds other files than a normal run leaves";
       if (command_ != Command::kSaveGif) return "";
-      if (const std::string wrong = Difference(run.out, normal.out, true, false, expect.warning); !wrong.empty()) {
-        return "saved, but OUT is not what a normal run makes: " + wrong;
-      }
-      if (const std::string lost = Difference(run.out, run.before, false, false, expect.warning); !lost.empty()) {
-        return "saved, but OUT lost what the old file kept: " + lost;
+      if (const std::string wrong = SavedAsNormal(run.out, normal.out, run.before, expect.warning); !wrong.empty()) {
+        return wrong;
       }
       const QStringList lines = run.boxes[0].text.split(u'\n');
       const QStringList usual = normal.boxes[0].text.split(u'\n');
@@ -334,11 +330,7 @@ class WindowSweep {
       return "";
     }
     std::vector<std::string> before = {"out.gif"};
-    if (run.entries != before) return "failed, but the folder does not hold what it held before";
-    if (const std::string changed = Difference(run.out, run.before, true, true); !changed.empty()) {
-      return "failed, but OUT changed: " + changed;
-    }
-    return "";
+    return LeftAsBefore(run.entries, before, run.out, run.before);
   }
 
   Command command_;
