@@ -18,18 +18,10 @@ bar=$((16 * scale))
 
 fail() { echo "large_picture_wayland.sh: $*" >&2; exit 1; }
 . "$here/wayland_log.sh"
-
-viewer=""
-stop() { [ -z "$viewer" ] || { kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true; }; viewer=""; }
-trap stop EXIT INT TERM
+. "$here/wayland_viewer.sh"
 
 rm -rf "$folder"
 mkdir -p "$folder/shots"
-screenshot() {
-  rm -f "$folder/shots/"*
-  (cd "$folder/shots" && weston-screenshooter) || fail "weston-screenshooter failed"
-  mv "$folder/shots/"*.png "$1"
-}
 
 # The size of the issue that found the window running off the output.
 gif="$folder/larger-than-the-output.gif"

@@ -20,19 +20,10 @@ width=$((400 * scale)) height=$((300 * scale))
 
 fail() { echo "program_wayland.sh: $*" >&2; exit 1; }
 . "$here/wayland_log.sh"
-
-viewer=""
-stop() { [ -z "$viewer" ] || { kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null || true; }; viewer=""; }
-trap stop EXIT INT TERM
+. "$here/wayland_viewer.sh"
 
 rm -rf "$folder"
 mkdir -p "$folder/shots"
-# screenshot OUT: the whole output, as weston-screenshooter writes it into its folder.
-screenshot() {
-  rm -f "$folder/shots/"*
-  (cd "$folder/shots" && weston-screenshooter) || fail "weston-screenshooter failed"
-  mv "$folder/shots/"*.png "$1"
-}
 
 # 1. A GIF larger than the first window, smaller than the screen.
 gif="$folder/known-pixels.gif"
