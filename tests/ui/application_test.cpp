@@ -36,7 +36,7 @@ class ApplicationTest final : public QObject {
   void aGtkThemeIsDroppedOnlyWithoutADisplay_data() {
     QTest::addColumn<QByteArray>("environment");  // QT_QPA_PLATFORM
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("themeKept");
+    QTest::addColumn<bool>("theme_kept");
     QTest::newRow("offscreen from the environment") << QByteArray("offscreen") << QStringList{} << false;
     QTest::newRow("minimal from the environment") << QByteArray("minimal") << QStringList{} << false;
     QTest::newRow("a desktop platform") << QByteArray("xcb") << QStringList{} << true;
@@ -53,7 +53,7 @@ class ApplicationTest final : public QObject {
   void aGtkThemeIsDroppedOnlyWithoutADisplay() {
     QFETCH(QByteArray, environment);
     QFETCH(QStringList, arguments);
-    QFETCH(bool, themeKept);
+    QFETCH(bool, theme_kept);
     const SavedEnvironment saved;
     qputenv("QT_QPA_PLATFORM", environment);
     qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
@@ -62,7 +62,7 @@ class ApplicationTest final : public QObject {
     std::vector<char*> argv;
     for (QByteArray& argument : bytes) argv.push_back(argument.data());
     ui::PrepareEnvironment(static_cast<int>(argv.size()), argv.data());
-    QCOMPARE(qgetenv("QT_QPA_PLATFORMTHEME"), themeKept ? QByteArray("gtk3") : QByteArray());
+    QCOMPARE(qgetenv("QT_QPA_PLATFORMTHEME"), theme_kept ? QByteArray("gtk3") : QByteArray());
   }
 };
 

@@ -377,7 +377,7 @@ class CommandsTest final : public QObject {
   // for Load GIF as for Save GIF: it says why and stays open.
   void writeProtectedChoicesAreRefused_data() {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<bool>("protectFolder");
+    QTest::addColumn<bool>("protect_folder");
     QTest::addColumn<QString>("reason");
     QTest::newRow("Load GIF, read-only file") << "mnuLoad" << false << "只读";
     QTest::newRow("Save GIF, read-only file") << "mnuSave" << false << "只读";
@@ -386,7 +386,7 @@ class CommandsTest final : public QObject {
   }
   void writeProtectedChoicesAreRefused() {
     QFETCH(QString, item);
-    QFETCH(bool, protectFolder);
+    QFETCH(bool, protect_folder);
     QFETCH(QString, reason);
     WindowFixture fixture;
     QVERIFY(fixture.Show());
@@ -395,15 +395,15 @@ class CommandsTest final : public QObject {
     const QString path = folder + "/locked.gif";
     WriteGif(path, 8, 8);
     const QByteArray before = Contents(path);
-    const std::string local = QFile::encodeName(protectFolder ? folder : path).toStdString();
-    QCOMPARE(::chmod(local.c_str(), protectFolder ? 0555 : 0444), 0);
+    const std::string local = QFile::encodeName(protect_folder ? folder : path).toStdString();
+    QCOMPARE(::chmod(local.c_str(), protect_folder ? 0555 : 0444), 0);
 
     Message warning;
     ModalScript script;
     script.Then(ChooseFile(path)).Then(Acknowledge(&warning)).Then(Cancel());
     QVERIFY(Trigger(fixture.Window(), qPrintable(item)));
     QVERIFY(WentAsScripted(script));
-    ::chmod(local.c_str(), protectFolder ? 0755 : 0644);
+    ::chmod(local.c_str(), protect_folder ? 0755 : 0644);
     QVERIFY2(warning.text.contains(reason), qPrintable(warning.text));
     QCOMPARE(warning.icon, QMessageBox::Warning);
     QCOMPARE(fixture.PicData().size(), QSize(0, 0));
@@ -463,17 +463,17 @@ class CommandsTest final : public QObject {
   }
 
   void quitClosesWithoutAsking_data() {
-    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("by_key");
     QTest::newRow("the menu item") << false;
     QTest::newRow("Ctrl+Q") << true;
   }
   void quitClosesWithoutAsking() {
-    QFETCH(bool, byKey);
+    QFETCH(bool, by_key);
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(20, 20));
     ModalScript script;
-    if (byKey) {
+    if (by_key) {
       QTest::keyClick(&fixture.Window(), Qt::Key_Q, Qt::ControlModifier);
     } else {
       QVERIFY(Trigger(fixture.Window(), "mnuQuit"));

@@ -130,7 +130,7 @@ class KeyboardTest final : public QObject {
   // Keys typed to a bar with the focus. From both bars at 100, as in the layout test's
   // table; the viewport is 296 x 190 and the bars' ends 704 and 610.
   void keysOnABar_data() {
-    QTest::addColumn<bool>("onHSol");
+    QTest::addColumn<bool>("horizontal");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QPoint>("bars");
     QTest::newRow("HSol: page down goes a viewport right") << true << Qt::Key_PageDown << QPoint(396, 100);
@@ -145,7 +145,7 @@ class KeyboardTest final : public QObject {
     QTest::newRow("VSol: left arrow still scrolls left") << false << Qt::Key_Left << QPoint(80, 100);
   }
   void keysOnABar() {
-    QFETCH(bool, onHSol);
+    QFETCH(bool, horizontal);
     QFETCH(Qt::Key, key);
     QFETCH(QPoint, bars);
     WindowFixture fixture;
@@ -154,7 +154,7 @@ class KeyboardTest final : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&fixture.Window()));
     fixture.HSol().setValue(100);
     fixture.VSol().setValue(100);
-    QScrollBar& bar = onHSol ? fixture.HSol() : fixture.VSol();
+    QScrollBar& bar = horizontal ? fixture.HSol() : fixture.VSol();
     bar.setFocus(Qt::TabFocusReason);
     QVERIFY(Type(key));
     QCOMPARE(QPoint(fixture.HSol().value(), fixture.VSol().value()), bars);

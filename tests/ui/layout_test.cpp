@@ -137,18 +137,18 @@ class LayoutTest final : public QObject {
   // A bar left with nothing to scroll shows a range of 0, not the old picture's thumb, and
   // the picture comes back to the edge with its position.
   void aBarWithNothingToScrollShowsNone_data() {
-    QTest::addColumn<bool>("smallerPicture");  // else: a larger window
+    QTest::addColumn<bool>("smaller_picture");  // else: a larger window
     QTest::newRow("the window enlarged beyond the picture") << false;
     QTest::newRow("a smaller picture opened") << true;
   }
   void aBarWithNothingToScrollShowsNone() {
-    QFETCH(bool, smallerPicture);
+    QFETCH(bool, smaller_picture);
     WindowFixture fixture;
     QVERIFY(fixture.Show());
     QVERIFY(fixture.OpenPictureOfSize(400, 300));
     fixture.HSol().setValue(50);
     fixture.VSol().setValue(60);
-    if (smallerPicture) {
+    if (smaller_picture) {
       QVERIFY(fixture.OpenPictureOfSize(100, 80));
     } else {
       QVERIFY(fixture.SetClientSize(600, 500));
@@ -159,7 +159,7 @@ class LayoutTest final : public QObject {
       QCOMPARE(bar->value(), 0);
     }
     QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
-    if (!smallerPicture) {
+    if (!smaller_picture) {
       QCOMPARE(fixture.PicClip().geometry(), QRect(0, 0, 584, 484));
       QCOMPARE(fixture.VSol().geometry(), QRect(584, 0, 16, 484));
       QCOMPARE(fixture.HSol().geometry(), QRect(0, 484, 584, 16));
