@@ -21,8 +21,8 @@ std::string_view AsQtOption(std::string_view argument) {
   return argument;
 }
 
-template <std::size_t kN>
-bool Contains(const std::string_view (&list)[kN], std::string_view word) {
+template <std::size_t kCount>
+bool Contains(const std::string_view (&list)[kCount], std::string_view word) {
   return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 

@@ -124,14 +124,14 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     Run run;
-  } k_cases[] = {
+  } cases[] = {
       {"decode/%s/lumikett", DecodeOurs}, {"decode/%s/lumikett_file", DecodeOursFromFile},
       {"decode/%s/giflib", DecodeGiflib}, {"decode/%s/stb_image", DecodeStb},
       {"decode/%s/memcpy", Copy},         {"encode/%s/lumikett", EncodeOurs},
       {"encode/%s/giflib", EncodeGiflib},
   };
   for (const Input& input : inputs) {
-    for (const auto& c : k_cases) {
+    for (const auto& c : cases) {
       char name[256];
       std::snprintf(name, sizeof name, c.name, input.name.c_str());
       benchmark::RegisterBenchmark(name, c.run, input)->Unit(benchmark::kMillisecond);
