@@ -263,24 +263,19 @@ void lumikett_faults_reload() {
   LoadPlan();
 }
 
+// The mode is there only when the call may create the file.
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (TakesMode(flags)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = va_arg(arguments, mode_t);
-    va_end(arguments);
-  }
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = TakesMode(flags) ? va_arg(arguments, mode_t) : 0;
+  va_end(arguments);
   return OpenAt(AT_FDCWD, path, flags, mode, false);
 }
 int openat(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (TakesMode(flags)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = va_arg(arguments, mode_t);
-    va_end(arguments);
-  }
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = TakesMode(flags) ? va_arg(arguments, mode_t) : 0;
+  va_end(arguments);
   return OpenAt(dirfd, path, flags, mode, true);
 }
 int __open_2(const char* path, int flags) { return OpenAt(AT_FDCWD, path, flags, 0, false); }
