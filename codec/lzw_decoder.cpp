@@ -121,8 +121,8 @@ struct CodeState {
   std::int32_t current_code;   // the code read last
   std::int32_t previous_code;  // the code before it
   std::uint8_t* out;           // where the next pixel goes
-  std::uint8_t* row_end;       // the end of the row Out is in
-  // Where the string of PreviousCode was written, whole: in its row, or in StringBuffer when
+  std::uint8_t* row_end;       // the end of the row out is in
+  // Where the string of previous_code was written, whole: in its row, or in StringBuffer when
   // it ran over a row end. Kept by the loop of long strings only.
   const std::uint8_t* previous_string;
   std::int32_t previous_length;  // the bytes written there, 1..4097; 0: none to copy
@@ -357,7 +357,7 @@ class CodeStreamDecoder {
     return std::int64_t{walk_->RowsDone()} * width_ + (s.out - (s.row_end - width_));
   }
 
-  // After Out has reached RowEnd: on to the next row; false when none is left.
+  // After out has reached row_end: on to the next row; false when none is left.
   [[gnu::always_inline]] inline bool NextRow(CodeState& s) {
     if (!walk_->Next()) {
       rows_complete_ = true;
@@ -380,8 +380,8 @@ class CodeStreamDecoder {
     return false;
   }
 
-  // Stores the entry that CurrentCode makes, the previous code's string followed by `first`;
-  // then CurrentCode is the previous code. With a full table, decoding goes on with the
+  // Stores the entry that current_code makes, the previous code's string followed by `first`;
+  // then current_code is the previous code. With a full table, decoding goes on with the
   // table as it is until a clear code. True when the codes grow a bit wider.
   [[gnu::always_inline]] inline bool StoreEntry(CodeState& s, std::uint8_t first) {
     bool widened = false;
@@ -395,7 +395,7 @@ class CodeStreamDecoder {
     return widened;
   }
 
-  // Writes the string of CurrentCode, which is no control code, and stores its entry; kEnd
+  // Writes the string of current_code, which is no control code, and stores its entry; kEnd
   // once the last row is complete.
   template <Loop kLoop>
   [[gnu::always_inline]] inline Step DecodeString(CodeState& s) {
@@ -485,7 +485,7 @@ class CodeStreamDecoder {
     }
   }
 
-  // CurrentCode's string is the previous string, followed by its own first byte when the code
+  // current_code's string is the previous string, followed by its own first byte when the code
   // is not yet in the table: copied from where the previous string was written instead of
   // walked, so only from the row it was written in or from StringBuffer. kEnd once the last
   // row is complete. Where the previous string ran over a row end, or ended one, it is still
@@ -496,7 +496,7 @@ class CodeStreamDecoder {
     const std::int32_t length = previous_length + (known ? 0 : 1);
     const std::uint8_t first = previous[0];
     if (length <= s.row_end - s.out) {
-      // The previous string lies before Out in this row or in another row, never over Out.
+      // The previous string lies before out in this row or in another row, never over out.
       std::memcpy(s.out, previous, static_cast<std::size_t>(previous_length));
       if (!known) s.out[previous_length] = first;
       s.previous_string = s.out;
@@ -516,13 +516,13 @@ class CodeStreamDecoder {
   }
 
   enum class PairOutcome {
-    kNotTried,  // CurrentCode is to be decoded as usual
-    kPaired,    // CurrentCode and the code after it are decoded
-    kAlone,     // CurrentCode is decoded; the code after it is now CurrentCode, to be decoded as usual
+    kNotTried,  // current_code is to be decoded as usual
+    kPaired,    // current_code and the code after it are decoded
+    kAlone,     // current_code is decoded; the code after it is now current_code, to be decoded as usual
     kEnd,       // decoding is over
   };
 
-  // Walks the string of CurrentCode beside that of the code after it, when the table held
+  // Walks the string of current_code beside that of the code after it, when the table held
   // both before this code's entry and both fit the row: the two prefix chains do not depend on
   // each other, so the loads of one go on while the other's wait.
   [[gnu::always_inline]] inline PairOutcome Pair(CodeState& s) {

@@ -17,7 +17,7 @@ class CommonDialog {
   explicit CommonDialog(QWidget* owner) : owner_(owner) {}
 
   // `filter` is a list of description|patterns pairs, all separated by '|', the patterns of
-  // one pair by ';': "GIF文件 (*.gif)|*.gif". With `refuseWriteProtected` the dialog will
+  // one pair by ';': "GIF文件 (*.gif)|*.gif". With `refuse_write_protected` the dialog will
   // not return a read-only file or a file in a write-protected folder.
   void SetUp(const QString& filter, bool refuse_write_protected);
 

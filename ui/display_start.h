@@ -38,7 +38,7 @@ struct NoDisplayWords {
 // platforms (X or Wayland, or Qt's default) and neither DISPLAY nor WAYLAND_DISPLAY is set,
 // that; otherwise the platforms' own words from `said` (X's when DISPLAY is set,
 // `words.display_unset` when it is not), joined by "; ". `platform` is RequestedPlatform(),
-// `display` and `waylandDisplay` the two variables.
+// `display` and `wayland_display` the two variables.
 std::string DisplayFailureReason(const QByteArray& platform, const QByteArray& display,
                                  const QByteArray& wayland_display, const std::vector<StartMessage>& said,
                                  const NoDisplayWords& words);

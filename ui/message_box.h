@@ -27,7 +27,7 @@ void ShowMessage(QWidget* owner, const Message& message);
 // box is shown, after its text and icon are set.
 void KeepTitleWhole(QMessageBox& box);
 
-// Names for a screen reader the parts of the box Qt leaves unnamed: its icon (`iconName`)
+// Names for a screen reader the parts of the box Qt leaves unnamed: its icon (`icon_name`)
 // and the row of its buttons. Call it after the icon is set.
 void NameParts(QMessageBox& box, const QString& icon_name);
 
