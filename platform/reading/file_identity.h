@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/reading/interrupted.h"
+
 namespace platform {
 
 inline bool SameFile(const struct stat& a, const struct stat& b) {
@@ -15,7 +17,8 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // `opened` describes.
 inline bool NameLeadsTo(int folder_fd, const char* name, const struct stat& opened) {
   struct stat named = {};
-  return ::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened);
+  return RetryInterrupted([&] { return ::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW); }) == 0 &&
+         SameFile(named, opened);
 }
 
 }  // namespace platform

@@ -173,17 +173,15 @@ FileError OutputFile::RestoreWhatWritesClear() {
 }
 
 FileError OutputFile::Flush() {
-  std::size_t done = 0;
   FileError error;
-  while (!error && done < used_) {
-    const ssize_t put = ::write(fd_, buffer_.data() + done, used_ - done);
-    if (put > 0) {
-      done += static_cast<std::size_t>(put);
-    } else if (put < 0 && errno == EINTR) {
-      continue;
-    } else {
+  // A short write is no failure: the rest goes in the next round.
+  for (std::size_t done = 0; done < used_;) {
+    const ssize_t put = RetryInterrupted([&] { return ::write(fd_, buffer_.data() + done, used_ - done); });
+    if (put <= 0) {
       error = {put < 0 ? errno : ENOSPC};
+      break;
     }
+    done += static_cast<std::size_t>(put);
   }
   used_ = 0;
   return error;
