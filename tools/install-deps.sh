@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, and only those missing.
-# Usage: tools/install-deps.sh run|test|bench|fuzz|package|package-check ...
+# Usage: tools/install-deps.sh run|test|bench|fuzz|package|package-check|ci ...
 set -eu
 
 packages_for() {
@@ -18,6 +18,8 @@ packages_for() {
     # CPack's DEB generator finds the run-time libraries with dpkg-shlibdeps, which needs file.
     package) echo "dpkg-dev file" ;;
     package-check) echo "man-db xvfb xauth x11-utils xdotool imagemagick" ;;
+    # CI's second run, in a Debian 13 root that debootstrap makes.
+    ci) echo "debootstrap" ;;
     *) echo "unknown dependency group: $1" >&2; exit 2 ;;
   esac
 }
