@@ -158,7 +158,8 @@ class Sweep {
                     const Outcome& normal, const FileState& kept) const {
     if (const std::string missed = fault_sweep::Reached(run.calls, call, index); !missed.empty()) return missed;
     const std::vector<std::string> lines = fault_sweep::Lines(run.errors);
-    const std::string cause = failure == fault_sweep::kShortMove ? "" : std::strerror(failure);
+    const bool moved = failure == fault_sweep::kShortMove || failure == fault_sweep::kOneByteMove;
+    const std::string cause = moved ? "" : std::strerror(failure);
     if (run.status == 0) {
       if (run.entries != normal.entries) return "saved, but the folder holds other files than a normal run leaves";
       if (const std::string wrong = SavedAsNormal(run.out, normal.out, kept, expect.warning); !wrong.empty()) {

@@ -17,10 +17,12 @@ inline constexpr const char kFolder[] = "LUMIKETT_FAULTS_FOLDER";
 // "cloexec" for an open that asked for O_CLOEXEC, else empty; OUTCOME "ok", "failed ERRNO", or "injected HOW" for the
 // call the plan failed.
 inline constexpr const char kLog[] = "LUMIKETT_FAULTS_LOG";
-// "N:HOW": the N-th counted call (from 1) fails. HOW is an errno number, or "short": a read
-// or write of more than one byte then moves only half of what it was asked for.
+// "N:HOW": the N-th counted call (from 1) fails. HOW is an errno number, "short": a read or
+// write of more than one byte then moves only half of what it was asked for, or "byte": it
+// moves one byte, less than any caller that asked for more can make do with.
 inline constexpr const char kFail[] = "LUMIKETT_FAULTS_FAIL";
 inline constexpr const char kShort[] = "short";
+inline constexpr const char kOneByte[] = "byte";
 // "1": every O_TMPFILE open in the folder fails with EOPNOTSUPP, as on a file system that
 // cannot make unnamed files.
 inline constexpr const char kNoUnnamedFiles[] = "LUMIKETT_FAULTS_NO_TMPFILE";

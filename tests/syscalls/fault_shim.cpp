@@ -28,12 +28,15 @@ namespace {
 void* Next(const char* name) { return ::dlsym(RTLD_NEXT, name); }
 #define REAL(function) (reinterpret_cast<decltype(&::function)>(Next(#function)))
 
+// How much of its count a read or write moves when the plan cuts it short.
+enum class Move { kAll, kHalf, kOneByte };
+
 struct Plan {
   std::string folder;  // empty: nothing is watched
   int log_fd = -1;
   long fail_at = 0;
   int fail_errno = 0;
-  bool fail_short = false;
+  Move fail_move = Move::kAll;
   bool no_unnamed_files = false;
   long counted = 0;
 };
@@ -62,7 +65,9 @@ void LoadPlan() {
     const char* colon = std::strchr(fail, ':');
     plan.fail_at = std::atol(fail);
     if (colon != nullptr && std::strcmp(colon + 1, fault_plan::kShort) == 0) {
-      plan.fail_short = true;
+      plan.fail_move = Move::kHalf;
+    } else if (colon != nullptr && std::strcmp(colon + 1, fault_plan::kOneByte) == 0) {
+      plan.fail_move = Move::kOneByte;
     } else if (colon != nullptr) {
       plan.fail_errno = std::atoi(colon + 1);
     }
@@ -145,14 +150,14 @@ void Unwatch(int fd) {
 
 struct Fault {
   int error = 0;  // the errno to fail with, without making the call
-  bool shorten = false;
+  Move move = Move::kAll;
 };
 
 Fault Begin(bool may_fail) {
   const std::lock_guard<std::mutex> lock(guard);
   ++plan.counted;
   if (!may_fail || plan.counted != plan.fail_at) return {};
-  return {plan.fail_errno, plan.fail_short};
+  return {plan.fail_errno, plan.fail_move};
 }
 
 void End(const char* kind, const std::string& object, const std::string& detail, const Fault& fault, bool injected,
@@ -160,7 +165,14 @@ void End(const char* kind, const std::string& object, const std::string& detail,
   static const auto real_write = REAL(write);
   std::string line = std::string(kind) + "\t" + object + "\t" + detail + "\t";
   if (injected) {
-    line += "injected " + (fault.shorten ? std::string(fault_plan::kShort) : std::to_string(fault.error));
+    line += "injected ";
+    if (fault.move == Move::kHalf) {
+      line += fault_plan::kShort;
+    } else if (fault.move == Move::kOneByte) {
+      line += fault_plan::kOneByte;
+    } else {
+      line += std::to_string(fault.error);
+    }
   } else if (error != 0) {
     line += "failed " + std::to_string(error);
   } else {
@@ -172,20 +184,21 @@ void End(const char* kind, const std::string& object, const std::string& detail,
     const ssize_t ignored = real_write(plan.log_fd, line.data(), line.size());
 }
 
-// Counts one watched call, fails it if the plan says so, and logs it. `call(shorten)` makes
-// the real call; it returns a negative value on failure, with errno set.
+// Counts one watched call, fails it if the plan says so, and logs it. `call(move)` makes
+// the real call, moving what `move` says of its count; it returns a negative value on
+// failure, with errno set.
 template <typename Call>
 auto Counted(const char* kind, const std::string& object, const std::string& detail, bool may_fail, Call call)
-    -> decltype(call(false)) {
+    -> decltype(call(Move::kAll)) {
   inside = true;
   const Fault fault = Begin(may_fail);
-  const bool injected = fault.error != 0 || fault.shorten;
-  decltype(call(false)) result;
+  const bool injected = fault.error != 0 || fault.move != Move::kAll;
+  decltype(call(Move::kAll)) result;
   if (fault.error != 0) {
     errno = fault.error;
     result = -1;
   } else {
-    result = call(fault.shorten);
+    result = call(fault.move);
   }
   const int error = result < 0 ? errno : 0;
   End(kind, object, detail, fault, injected, error);
@@ -194,7 +207,15 @@ auto Counted(const char* kind, const std::string& object, const std::string& det
   return result;
 }
 
-std::size_t Shortened(std::size_t count, bool shorten) { return shorten && count > 1 ? count / 2 : count; }
+std::size_t Moved(std::size_t count, Move move) {
+  if (count <= 1) return count;
+  switch (move) {
+    case Move::kAll: return count;
+    case Move::kHalf: return count / 2;
+    case Move::kOneByte: return 1;
+  }
+  return count;
+}
 
 bool TakesMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE; }
 
@@ -209,7 +230,7 @@ int OpenAt(int dirfd, const char* path, int flags, mode_t mode, bool at) {
     return fd;
   }
   const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-  const int fd = Counted("open", name, (flags & O_CLOEXEC) != 0 ? "cloexec" : "", true, [&](bool) {
+  const int fd = Counted("open", name, (flags & O_CLOEXEC) != 0 ? "cloexec" : "", true, [&](Move) {
     if (unnamed && plan.no_unnamed_files) {
       errno = EOPNOTSUPP;
       return -1;
@@ -223,21 +244,21 @@ int OpenAt(int dirfd, const char* path, int flags, mode_t mode, bool at) {
 template <typename Call>
 int OnPath(const char* kind, const char* path, Call call) {
   std::string name;
-  if (!Watching() || !InFolder(path, name)) return call(false);
+  if (!Watching() || !InFolder(path, name)) return call(Move::kAll);
   return Counted(kind, name, "", true, call);
 }
 
 template <typename Call>
-auto OnDescriptor(const char* kind, int fd, const char* detail, Call call) -> decltype(call(false)) {
+auto OnDescriptor(const char* kind, int fd, const char* detail, Call call) -> decltype(call(Move::kAll)) {
   std::string name;
-  if (!Watching() || !OfDescriptor(fd, name)) return call(false);
+  if (!Watching() || !OfDescriptor(fd, name)) return call(Move::kAll);
   return Counted(kind, name, detail != nullptr ? detail : "", true, call);
 }
 
 template <typename Call>
 int OnAt(const char* kind, int dirfd, const char* path, Call call) {
   std::string name;
-  if (!Watching() || !AtName(dirfd, path, name)) return call(false);
+  if (!Watching() || !AtName(dirfd, path, name)) return call(Move::kAll);
   return Counted(kind, name, "", true, call);
 }
 
@@ -245,10 +266,10 @@ int OnAt(const char* kind, int dirfd, const char* path, Call call) {
 template <typename Call>
 int OnTwo(const char* kind, int from_dirfd, const char* from, int to_dirfd, const char* to, Call call) {
   std::string from_name, to_name;
-  if (!Watching()) return call(false);
+  if (!Watching()) return call(Move::kAll);
   const bool from_watched = AtName(from_dirfd, from, from_name);
   const bool to_watched = AtName(to_dirfd, to, to_name);
-  if (!from_watched && !to_watched) return call(false);
+  if (!from_watched && !to_watched) return call(Move::kAll);
   return Counted(kind, from_watched ? from_name : std::string(from), to_watched ? to_name : std::string(to), true,
                  call);
 }
@@ -292,160 +313,157 @@ int close(int fd) {
   if (OfDescriptor(fd, name)) Unwatch(fd);
   if (name.empty() || !Watching()) return real(fd);
   // Counted, never failed: after close the descriptor is gone whatever close returns.
-  return Counted("close", name, "", false, [&](bool) { return real(fd); });
+  return Counted("close", name, "", false, [&](Move) { return real(fd); });
 }
 
 ssize_t read(int fd, void* buffer, size_t count) {
   static const auto real = REAL(read);
-  return OnDescriptor("read", fd, nullptr, [&](bool shorten) { return real(fd, buffer, Shortened(count, shorten)); });
+  return OnDescriptor("read", fd, nullptr, [&](Move move) { return real(fd, buffer, Moved(count, move)); });
 }
 ssize_t __read_chk(int fd, void* buffer, size_t count, size_t) { return read(fd, buffer, count); }
 ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   static const auto real = REAL(pread);
-  return OnDescriptor("read", fd, nullptr,
-                      [&](bool shorten) { return real(fd, buffer, Shortened(count, shorten), offset); });
+  return OnDescriptor("read", fd, nullptr, [&](Move move) { return real(fd, buffer, Moved(count, move), offset); });
 }
 ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
   static const auto real = REAL(pread64);
-  return OnDescriptor("read", fd, nullptr,
-                      [&](bool shorten) { return real(fd, buffer, Shortened(count, shorten), offset); });
+  return OnDescriptor("read", fd, nullptr, [&](Move move) { return real(fd, buffer, Moved(count, move), offset); });
 }
 ssize_t write(int fd, const void* buffer, size_t count) {
   static const auto real = REAL(write);
-  return OnDescriptor("write", fd, nullptr, [&](bool shorten) { return real(fd, buffer, Shortened(count, shorten)); });
+  return OnDescriptor("write", fd, nullptr, [&](Move move) { return real(fd, buffer, Moved(count, move)); });
 }
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   static const auto real = REAL(pwrite);
-  return OnDescriptor("write", fd, nullptr,
-                      [&](bool shorten) { return real(fd, buffer, Shortened(count, shorten), offset); });
+  return OnDescriptor("write", fd, nullptr, [&](Move move) { return real(fd, buffer, Moved(count, move), offset); });
 }
 off_t lseek(int fd, off_t offset, int whence) noexcept {
   static const auto real = REAL(lseek);
-  return OnDescriptor("lseek", fd, nullptr, [&](bool) { return real(fd, offset, whence); });
+  return OnDescriptor("lseek", fd, nullptr, [&](Move) { return real(fd, offset, whence); });
 }
 off64_t lseek64(int fd, off64_t offset, int whence) noexcept {
   static const auto real = REAL(lseek64);
-  return OnDescriptor("lseek", fd, nullptr, [&](bool) { return real(fd, offset, whence); });
+  return OnDescriptor("lseek", fd, nullptr, [&](Move) { return real(fd, offset, whence); });
 }
 int fsync(int fd) {
   static const auto real = REAL(fsync);
-  return OnDescriptor("fsync", fd, nullptr, [&](bool) { return real(fd); });
+  return OnDescriptor("fsync", fd, nullptr, [&](Move) { return real(fd); });
 }
 int fdatasync(int fd) {
   static const auto real = REAL(fdatasync);
-  return OnDescriptor("fsync", fd, nullptr, [&](bool) { return real(fd); });
+  return OnDescriptor("fsync", fd, nullptr, [&](Move) { return real(fd); });
 }
 int flock(int fd, int operation) noexcept {
   static const auto real = REAL(flock);
-  return OnDescriptor("flock", fd, nullptr, [&](bool) { return real(fd, operation); });
+  return OnDescriptor("flock", fd, nullptr, [&](Move) { return real(fd, operation); });
 }
 
 int stat(const char* path, struct stat* buffer) noexcept {
   static const auto real = REAL(stat);
-  return OnPath("stat", path, [&](bool) { return real(path, buffer); });
+  return OnPath("stat", path, [&](Move) { return real(path, buffer); });
 }
 int stat64(const char* path, struct stat64* buffer) noexcept {
   static const auto real = REAL(stat64);
-  return OnPath("stat", path, [&](bool) { return real(path, buffer); });
+  return OnPath("stat", path, [&](Move) { return real(path, buffer); });
 }
 int lstat(const char* path, struct stat* buffer) noexcept {
   static const auto real = REAL(lstat);
-  return OnPath("stat", path, [&](bool) { return real(path, buffer); });
+  return OnPath("stat", path, [&](Move) { return real(path, buffer); });
 }
 int lstat64(const char* path, struct stat64* buffer) noexcept {
   static const auto real = REAL(lstat64);
-  return OnPath("stat", path, [&](bool) { return real(path, buffer); });
+  return OnPath("stat", path, [&](Move) { return real(path, buffer); });
 }
 int fstat(int fd, struct stat* buffer) noexcept {
   static const auto real = REAL(fstat);
-  return OnDescriptor("stat", fd, nullptr, [&](bool) { return real(fd, buffer); });
+  return OnDescriptor("stat", fd, nullptr, [&](Move) { return real(fd, buffer); });
 }
 int fstat64(int fd, struct stat64* buffer) noexcept {
   static const auto real = REAL(fstat64);
-  return OnDescriptor("stat", fd, nullptr, [&](bool) { return real(fd, buffer); });
+  return OnDescriptor("stat", fd, nullptr, [&](Move) { return real(fd, buffer); });
 }
 int fstatat(int dirfd, const char* path, struct stat* buffer, int flags) noexcept {
   static const auto real = REAL(fstatat);
-  return OnAt("stat", dirfd, path, [&](bool) { return real(dirfd, path, buffer, flags); });
+  return OnAt("stat", dirfd, path, [&](Move) { return real(dirfd, path, buffer, flags); });
 }
 int fstatat64(int dirfd, const char* path, struct stat64* buffer, int flags) noexcept {
   static const auto real = REAL(fstatat64);
-  return OnAt("stat", dirfd, path, [&](bool) { return real(dirfd, path, buffer, flags); });
+  return OnAt("stat", dirfd, path, [&](Move) { return real(dirfd, path, buffer, flags); });
 }
 int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* buffer) noexcept {
   static const auto real = REAL(statx);
-  return OnAt("stat", dirfd, path, [&](bool) { return real(dirfd, path, flags, mask, buffer); });
+  return OnAt("stat", dirfd, path, [&](Move) { return real(dirfd, path, flags, mask, buffer); });
 }
 int access(const char* path, int mode) noexcept {
   static const auto real = REAL(access);
-  return OnPath("access", path, [&](bool) { return real(path, mode); });
+  return OnPath("access", path, [&](Move) { return real(path, mode); });
 }
 int faccessat(int dirfd, const char* path, int mode, int flags) noexcept {
   static const auto real = REAL(faccessat);
-  return OnAt("access", dirfd, path, [&](bool) { return real(dirfd, path, mode, flags); });
+  return OnAt("access", dirfd, path, [&](Move) { return real(dirfd, path, mode, flags); });
 }
 ssize_t readlink(const char* path, char* buffer, size_t size) noexcept {
   static const auto real = REAL(readlink);
   std::string name;
   if (!Watching() || !InFolder(path, name)) return real(path, buffer, size);
-  return Counted("readlink", name, "", true, [&](bool) { return real(path, buffer, size); });
+  return Counted("readlink", name, "", true, [&](Move) { return real(path, buffer, size); });
 }
 
 int fchmod(int fd, mode_t mode) noexcept {
   static const auto real = REAL(fchmod);
-  return OnDescriptor("fchmod", fd, nullptr, [&](bool) { return real(fd, mode); });
+  return OnDescriptor("fchmod", fd, nullptr, [&](Move) { return real(fd, mode); });
 }
 int chmod(const char* path, mode_t mode) noexcept {
   static const auto real = REAL(chmod);
-  return OnPath("fchmod", path, [&](bool) { return real(path, mode); });
+  return OnPath("fchmod", path, [&](Move) { return real(path, mode); });
 }
 int fchown(int fd, uid_t owner, gid_t group) noexcept {
   static const auto real = REAL(fchown);
-  return OnDescriptor("fchown", fd, nullptr, [&](bool) { return real(fd, owner, group); });
+  return OnDescriptor("fchown", fd, nullptr, [&](Move) { return real(fd, owner, group); });
 }
 
 ssize_t flistxattr(int fd, char* list, size_t size) noexcept {
   static const auto real = REAL(flistxattr);
-  return OnDescriptor("listxattr", fd, nullptr, [&](bool) { return real(fd, list, size); });
+  return OnDescriptor("listxattr", fd, nullptr, [&](Move) { return real(fd, list, size); });
 }
 ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) noexcept {
   static const auto real = REAL(fgetxattr);
-  return OnDescriptor("getxattr", fd, name, [&](bool) { return real(fd, name, value, size); });
+  return OnDescriptor("getxattr", fd, name, [&](Move) { return real(fd, name, value, size); });
 }
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) noexcept {
   static const auto real = REAL(fsetxattr);
-  return OnDescriptor("setxattr", fd, name, [&](bool) { return real(fd, name, value, size, flags); });
+  return OnDescriptor("setxattr", fd, name, [&](Move) { return real(fd, name, value, size, flags); });
 }
 
 int linkat(int from_dirfd, const char* from, int to_dirfd, const char* to, int flags) noexcept {
   static const auto real = REAL(linkat);
   return OnTwo("link", from_dirfd, from, to_dirfd, to,
-               [&](bool) { return real(from_dirfd, from, to_dirfd, to, flags); });
+               [&](Move) { return real(from_dirfd, from, to_dirfd, to, flags); });
 }
 int link(const char* from, const char* to) noexcept {
   static const auto real = REAL(link);
-  return OnTwo("link", AT_FDCWD, from, AT_FDCWD, to, [&](bool) { return real(from, to); });
+  return OnTwo("link", AT_FDCWD, from, AT_FDCWD, to, [&](Move) { return real(from, to); });
 }
 int renameat(int from_dirfd, const char* from, int to_dirfd, const char* to) noexcept {
   static const auto real = REAL(renameat);
-  return OnTwo("rename", from_dirfd, from, to_dirfd, to, [&](bool) { return real(from_dirfd, from, to_dirfd, to); });
+  return OnTwo("rename", from_dirfd, from, to_dirfd, to, [&](Move) { return real(from_dirfd, from, to_dirfd, to); });
 }
 int renameat2(int from_dirfd, const char* from, int to_dirfd, const char* to, unsigned int flags) noexcept {
   static const auto real = REAL(renameat2);
   return OnTwo("rename", from_dirfd, from, to_dirfd, to,
-               [&](bool) { return real(from_dirfd, from, to_dirfd, to, flags); });
+               [&](Move) { return real(from_dirfd, from, to_dirfd, to, flags); });
 }
 int rename(const char* from, const char* to) noexcept {
   static const auto real = REAL(rename);
-  return OnTwo("rename", AT_FDCWD, from, AT_FDCWD, to, [&](bool) { return real(from, to); });
+  return OnTwo("rename", AT_FDCWD, from, AT_FDCWD, to, [&](Move) { return real(from, to); });
 }
 int unlinkat(int dirfd, const char* path, int flags) noexcept {
   static const auto real = REAL(unlinkat);
-  return OnAt("unlink", dirfd, path, [&](bool) { return real(dirfd, path, flags); });
+  return OnAt("unlink", dirfd, path, [&](Move) { return real(dirfd, path, flags); });
 }
 int unlink(const char* path) noexcept {
   static const auto real = REAL(unlink);
-  return OnPath("unlink", path, [&](bool) { return real(path); });
+  return OnPath("unlink", path, [&](Move) { return real(path); });
 }
 
 }  // extern "C"

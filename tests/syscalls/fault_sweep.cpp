@@ -108,8 +108,8 @@ std::string GiveTraits(const std::string& path, Permissions permissions) {
 std::vector<int> FailuresFor(const std::string& kind) {
   if (kind == "close") return {};
   if (kind == "open") return {EIO, EINTR, EAGAIN, EACCES, ENOSPC, EDQUOT};
-  if (kind == "read") return {EIO, EINTR, EAGAIN, kShortMove};
-  if (kind == "write") return {EIO, EINTR, EAGAIN, ENOSPC, EDQUOT, kShortMove};
+  if (kind == "read") return {EIO, EINTR, EAGAIN, kShortMove, kOneByteMove};
+  if (kind == "write") return {EIO, EINTR, EAGAIN, ENOSPC, EDQUOT, kShortMove, kOneByteMove};
   if (kind == "fsync") return {EIO, EINTR, EAGAIN, ENOSPC, EDQUOT};
   if (kind == "setxattr") return {EIO, EINTR, EACCES, EPERM, ENOSPC, EDQUOT, EOPNOTSUPP};
   if (kind == "fchown") return {EIO, EINTR, EPERM};
@@ -119,6 +119,7 @@ std::vector<int> FailuresFor(const std::string& kind) {
 std::string FailureName(int failure) {
   switch (failure) {
     case kShortMove: return "short";
+    case kOneByteMove: return "one byte";
     case EIO: return "EIO";
     case EINTR: return "EINTR";
     case EAGAIN: return "EAGAIN";
@@ -132,13 +133,15 @@ std::string FailureName(int failure) {
 }
 
 std::string FailurePlan(std::size_t point, int failure) {
-  return std::to_string(point) + ":" +
-         (failure == kShortMove ? std::string(fault_plan::kShort) : std::to_string(failure));
+  const std::string at = std::to_string(point) + ":";
+  if (failure == kShortMove) return at + fault_plan::kShort;
+  if (failure == kOneByteMove) return at + fault_plan::kOneByte;
+  return at + std::to_string(failure);
 }
 
 Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t placed) {
   Expectation expectation;
-  expectation.must_succeed = failure == EINTR || failure == kShortMove;
+  expectation.must_succeed = failure == EINTR || failure == kShortMove || failure == kOneByteMove;
   if (call.kind == "fchown" && failure == EPERM) expectation.warning = "owner";
   const bool root_only = StartsWith(call.detail, "trusted.") || StartsWith(call.detail, "security.");
   if (call.kind == "setxattr" && root_only && (failure == EPERM || failure == EACCES))

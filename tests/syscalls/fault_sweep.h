@@ -48,9 +48,13 @@ enum class Permissions { kAcl, kModeOnly };
 // Returns "" or what could not be set.
 std::string GiveTraits(const std::string& path, Permissions permissions);
 
-// How a point of a kind is failed: errno numbers, and kShortMove for a read or write that
-// moves half of what it was asked for.
+// How a point of a kind is failed: errno numbers, kShortMove for a read or write that
+// moves half of what it was asked for, and kOneByteMove for one that moves a single byte.
+// Half a buffer is often still more than its caller takes from it; one byte is less than any
+// caller that asked for more goes on to use, as a network or FUSE file system, or /proc,
+// may return in the middle of a file.
 inline constexpr int kShortMove = -1;
+inline constexpr int kOneByteMove = -2;
 std::vector<int> FailuresFor(const std::string& kind);
 std::string FailureName(int failure);                     // "EIO", "short", ...
 std::string FailurePlan(std::size_t point, int failure);  // the shim's LUMIKETT_FAULTS_FAIL
