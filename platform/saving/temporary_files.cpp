@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/reading/file_identity.h"
+#include "platform/reading/interrupted.h"
 
 namespace platform {
 namespace {
@@ -136,7 +137,7 @@ void Forget(int slot) {
 }
 
 void RemoveStaleTemporaryFiles(int folder_fd, const std::string& name) {
-  const int listing_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listing_fd = RetryInterrupted([&] { return ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (listing_fd < 0) return;
   DIR* listing = ::fdopendir(listing_fd);
   if (listing == nullptr) {
@@ -148,16 +149,20 @@ void RemoveStaleTemporaryFiles(int folder_fd, const std::string& name) {
     if (!IsTemporaryNameFor(entry->d_name, prefix)) continue;
     constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
     // Its mode may be the old file's, readable or only writable by us.
-    int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | kFlags);
-    if (fd < 0 && errno == EACCES) fd = ::openat(folder_fd, entry->d_name, O_WRONLY | kFlags);
+    const auto open_entry = [&](int mode) {
+      return RetryInterrupted([&] { return ::openat(folder_fd, entry->d_name, mode | kFlags); });
+    };
+    int fd = open_entry(O_RDONLY);
+    if (fd < 0 && errno == EACCES) fd = open_entry(O_WRONLY);
     if (fd < 0) continue;
     struct stat opened = {};
     // A saving process holds its temporary file locked from just after creating it to the
     // end; it checks afterwards that its name still leads to it, so one taken away in that
     // instant costs it another name, not its save.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && NameLeadsTo(folder_fd, entry->d_name, opened)) {
-      ::unlinkat(folder_fd, entry->d_name, 0);
+    if (RetryInterrupted([&] { return ::fstat(fd, &opened); }) == 0 && S_ISREG(opened.st_mode) &&
+        opened.st_uid == ::geteuid() && RetryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 &&
+        NameLeadsTo(folder_fd, entry->d_name, opened)) {
+      RetryInterrupted([&] { return ::unlinkat(folder_fd, entry->d_name, 0); });
     }
     ::close(fd);
   }
