@@ -7,6 +7,8 @@
 // inode, mode, owner, attributes and ACL. EINTR and a short read or write must end as the
 // normal run did; a refused fchown (EPERM), an attribute only root may set and a folder that
 // cannot be synced once the file is in place must succeed with one warning line that says so.
+// A stale temporary file beside OUT is removed by the save; a failure in its clean-up may
+// leave it there but never fails the save, and EINTR must not even leave it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -69,7 +71,11 @@ struct Scenario {
   const char* out_name;
   bool old_out;  // an old OUT with the traits GiveTraits gives
   bool named;    // the file system makes no unnamed files: a hidden temporary name
+  bool stale;    // beside OUT lies the temporary file of a save that was killed
 };
+
+// By the pattern of the save's own temporary names, as a killed save leaves one.
+std::string StaleName(const std::string& out_name) { return "." + out_name + ".0123456789abcdef.tmp"; }
 
 struct Outcome {
   int status = -1;
@@ -97,6 +103,7 @@ class Sweep {
           out, scenario_.named ? fault_sweep::Permissions::kModeOnly : fault_sweep::Permissions::kAcl);
       if (!problem.empty()) ADD_FAILURE() << "cannot give the old OUT its traits: " << problem;
     }
+    if (scenario_.stale) testing_support::WriteFileBytes(work.File(StaleName(scenario_.out_name)), Bytes(100, 0x54));
     const std::string log = scratch_.File("calls");
     std::remove(log.c_str());
     std::vector<std::string> plan = {std::string(fault_plan::kFolder) + "=" + work.Path(),
@@ -124,6 +131,13 @@ class Sweep {
     EXPECT_EQ(fault_sweep::SyncProblems(normal.calls, scenario_.out_name), "");
     EXPECT_EQ(fault_sweep::InheritedDescriptors(normal.calls), "");
     const std::size_t placed = fault_sweep::PlacingCall(normal.calls, scenario_.out_name);
+    fault_sweep::CleanUp clean_up;
+    if (scenario_.stale) {
+      clean_up = fault_sweep::CleanUpCalls(normal.calls, StaleName(scenario_.out_name));
+      ASSERT_LT(clean_up.first, clean_up.end) << "the normal run made no call on the stale temporary file";
+      ASSERT_EQ(std::count(normal.entries.begin(), normal.entries.end(), clean_up.stale), 0)
+          << "the normal run left the stale temporary file";
+    }
 
     fault_sweep::Tally tally(Name());
     std::vector<std::string> problems;
@@ -131,8 +145,8 @@ class Sweep {
       const Call& call = normal.calls[i];
       for (const int failure : fault_sweep::FailuresFor(call.kind)) {
         const Outcome run = Run(fault_sweep::FailurePlan(i + 1, failure));
-        const std::string why =
-            Judge(call, failure, fault_sweep::Expect(call, failure, i, placed), run, i, normal, kept);
+        const Expectation expect = fault_sweep::Expect(call, failure, i, placed, clean_up);
+        const std::string why = Judge(call, failure, expect, run, i, normal, kept, clean_up);
         tally.Count(call.kind, why.empty());
         if (!why.empty()) {
           std::ostringstream point;
@@ -151,17 +165,19 @@ class Sweep {
  private:
   std::string Name() const {
     return std::string(scenario_.command) + (scenario_.old_out ? " over an old OUT" : " to a new OUT") +
-           (scenario_.named ? ", named temporary" : "");
+           (scenario_.named ? ", named temporary" : "") + (scenario_.stale ? ", beside a stale temporary" : "");
   }
 
   std::string Judge(const Call& call, int failure, const Expectation& expect, const Outcome& run, std::size_t index,
-                    const Outcome& normal, const FileState& kept) const {
+                    const Outcome& normal, const FileState& kept, const fault_sweep::CleanUp& clean_up) const {
     if (const std::string missed = fault_sweep::Reached(run.calls, call, index); !missed.empty()) return missed;
     const std::vector<std::string> lines = fault_sweep::Lines(run.errors);
     const bool moved = failure == fault_sweep::kShortMove || failure == fault_sweep::kOneByteMove;
     const std::string cause = moved ? "" : std::strerror(failure);
     if (run.status == 0) {
-      if (run.entries != normal.entries) return "saved, but the folder holds other files than a normal run leaves";
+      if (run.entries != normal.entries && run.entries != WithFile(normal.entries, expect.may_leave)) {
+        return "saved, but the folder holds other files than a normal run leaves";
+      }
       if (const std::string wrong = SavedAsNormal(run.out, normal.out, kept, expect.warning); !wrong.empty()) {
         return wrong;
       }
@@ -190,8 +206,17 @@ class Sweep {
     }
     std::vector<std::string> before = {scenario_.in_name};
     if (scenario_.old_out) before.push_back(scenario_.out_name);
+    // Once cleaned up, a stale temporary file stays removed whatever fails later.
+    if (scenario_.stale && index < clean_up.first) before.push_back(clean_up.stale);
     std::sort(before.begin(), before.end());
     return LeftAsBefore(run.entries, before, run.out, run.before);
+  }
+
+  // `entries` with `name` too, in order; just `entries` when name is empty.
+  static std::vector<std::string> WithFile(std::vector<std::string> entries, const std::string& name) {
+    if (name.empty()) return entries;
+    entries.insert(std::upper_bound(entries.begin(), entries.end(), name), name);
+    return entries;
   }
 
   Scenario scenario_;
@@ -199,18 +224,22 @@ class Sweep {
   TemporaryFolder scratch_;
 };
 
-TEST(CommandFaults, DecodeOverAnOldFile) { Sweep({"decode", "in.gif", "out.bmp", true, false}, InputGif()).Check(); }
-TEST(CommandFaults, DecodeOverAnOldFileWithANamedTemporary) {
-  Sweep({"decode", "in.gif", "out.bmp", true, true}, InputGif()).Check();
+TEST(CommandFaults, DecodeOverAnOldFileBesideAStaleTemporary) {
+  Sweep({"decode", "in.gif", "out.bmp", true, false, true}, InputGif()).Check();
 }
-TEST(CommandFaults, DecodeToANewFile) { Sweep({"decode", "in.gif", "out.bmp", false, false}, InputGif()).Check(); }
+TEST(CommandFaults, DecodeOverAnOldFileWithANamedTemporary) {
+  Sweep({"decode", "in.gif", "out.bmp", true, true, false}, InputGif()).Check();
+}
+TEST(CommandFaults, DecodeToANewFile) {
+  Sweep({"decode", "in.gif", "out.bmp", false, false, false}, InputGif()).Check();
+}
 TEST(CommandFaults, EncodeOverAnOldFile) {
   TemporaryFolder scratch;
-  Sweep({"encode", "in.png", "out.gif", true, false}, InputPng(scratch.Path())).Check();
+  Sweep({"encode", "in.png", "out.gif", true, false, false}, InputPng(scratch.Path())).Check();
 }
 TEST(CommandFaults, EncodeOverAnOldFileWithANamedTemporary) {
   TemporaryFolder scratch;
-  Sweep({"encode", "in.png", "out.gif", true, true}, InputPng(scratch.Path())).Check();
+  Sweep({"encode", "in.png", "out.gif", true, true, false}, InputPng(scratch.Path())).Check();
 }
 
 }  // namespace

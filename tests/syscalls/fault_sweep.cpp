@@ -139,7 +139,24 @@ std::string FailurePlan(std::size_t point, int failure) {
   return at + std::to_string(failure);
 }
 
-Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t placed) {
+CleanUp CleanUpCalls(const std::vector<Call>& calls, const std::string& stale) {
+  CleanUp clean_up{stale};
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].object != stale) continue;
+    if (clean_up.end == 0) clean_up.first = i;
+    clean_up.end = i + 1;
+  }
+  // Listing the folder is the clean-up's first call, whether or not it finds anything.
+  for (std::size_t i = clean_up.first; i-- > 0;) {
+    if (calls[i].kind == "open" && calls[i].object == ".") {
+      clean_up.first = i;
+      break;
+    }
+  }
+  return clean_up;
+}
+
+Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t placed, const CleanUp& clean_up) {
   Expectation expectation;
   expectation.must_succeed = failure == EINTR || failure == kShortMove || failure == kOneByteMove;
   if (call.kind == "fchown" && failure == EPERM) expectation.warning = "owner";
@@ -148,6 +165,10 @@ Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t
     expectation.warning = call.detail;
   if (call.kind == "fsync" && call.object == "." && placed != std::string::npos && index > placed && failure != EINTR) {
     expectation.warning = "folder sync";
+  }
+  if (index >= clean_up.first && index < clean_up.end) {
+    expectation.must_succeed = true;
+    if (failure != EINTR) expectation.may_leave = clean_up.stale;
   }
   return expectation;
 }

@@ -62,15 +62,29 @@ std::string FailurePlan(std::size_t point, int failure);  // the shim's LUMIKETT
 // What a run must make of a failed call, as the program describes its saving and reading.
 struct Expectation {
   // EINTR and a short move are retried or completed: the run ends as the normal run did.
+  // Whatever fails in the clean-up of a stale temporary file, the save goes on.
   bool must_succeed = false;
   // The call's failure costs the new file one thing that the program may do without, and
   // says so: "owner" (fchown refused), an attribute's name (one only root may set), or
   // "folder sync" (the folder's fsync once the file is in place). Empty for none.
   std::string warning;
+  // A file the run may leave in the folder where the normal run removed it: the stale
+  // temporary file whose clean-up the failure stopped. EINTR must not stop it.
+  std::string may_leave;
 };
 
+// The calls that clean up `stale`, a temporary file a killed save left beside OUT: from the
+// open of the folder's listing to the last call on the file, [first, end); none when the
+// run made no call on it.
+struct CleanUp {
+  std::string stale;
+  std::size_t first = 0;
+  std::size_t end = 0;
+};
+CleanUp CleanUpCalls(const std::vector<Call>& calls, const std::string& stale);
+
 // `placed` is the index of the call that put the new file in place, or npos.
-Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t placed);
+Expectation Expect(const Call& call, int failure, std::size_t index, std::size_t placed, const CleanUp& clean_up = {});
 
 // The index of the link or rename that gave the new file OUT's name, or npos.
 std::size_t PlacingCall(const std::vector<Call>& calls, const std::string& out_name);
