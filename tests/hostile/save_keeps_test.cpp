@@ -11,10 +11,12 @@
 #include <cstring>
 #include <functional>
 #include <ios>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <linux/capability.h>
+#include <linux/limits.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include "tests/hostile/file_probes.h"
 #include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
+#include "tests/support/tmpfs.h"
 
 namespace hostile {
 namespace {
@@ -52,6 +55,84 @@ std::string Acl(const std::string& path) {
     ::pclose(pipe);
   }
   return listing;
+}
+
+// Every extended attribute of `path` with its whole value, however long.
+std::map<std::string, std::string> Attributes(const std::string& path) {
+  std::map<std::string, std::string> attributes;
+  std::vector<char> names(XATTR_LIST_MAX), value(XATTR_SIZE_MAX);
+  const ssize_t listed = ::listxattr(path.c_str(), names.data(), names.size());
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+    const ssize_t size = ::getxattr(path.c_str(), names.data() + at, value.data(), value.size());
+    attributes[names.data() + at] =
+        size >= 0 ? std::string(value.data(), static_cast<std::size_t>(size)) : std::string("(unreadable)");
+  }
+  return attributes;
+}
+
+// Sets `name` on `path` to the longest value its file system takes beside the attributes
+// the file has (ext4 keeps them all in one block, a tmpfs takes the kernel's XATTR_SIZE_MAX),
+// every byte value in turn; returns its length, 0 when not even one byte is taken.
+std::size_t GiveLongestValue(const std::string& path, const char* name) {
+  std::string value(XATTR_SIZE_MAX, '\0');
+  for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<char>(i * 7 + i / 256);
+  const auto takes = [&](std::size_t length) { return ::setxattr(path.c_str(), name, value.data(), length, 0) == 0; };
+  if (takes(value.size())) return value.size();
+  std::size_t taken = 0, refused = value.size();
+  while (refused - taken > 1) {
+    const std::size_t length = taken + (refused - taken) / 2;
+    (takes(length) ? taken : refused) = length;
+  }
+  return taken > 0 && takes(taken) ? taken : 0;
+}
+
+// A replaced file keeps an attribute with an empty value (a flag, as `setfattr -n NAME`
+// sets it) and one as long as the folder's file system allows, saved with either kind of
+// temporary file.
+void ExpectEmptyAndLongestAttributesKept(const std::string& folder) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    platform::OutputFile::UseNamedTemporaryFiles(named);
+    const std::string out = folder + "/old.gif";
+    WriteFileBytes(out, Bytes(100, 1));
+    ASSERT_EQ(::setxattr(out.c_str(), "user.flag", "", 0, 0), 0) << std::strerror(errno);
+    const std::size_t longest = GiveLongestValue(out, "user.long");
+    ASSERT_GT(longest, 0u) << "the file system takes no second attribute";
+    const std::map<std::string, std::string> before = Attributes(out);
+    ASSERT_EQ(before.at("user.flag"), "");
+    ASSERT_EQ(before.at("user.long").size(), longest);
+
+    ASSERT_EQ(SaveBytes(out, kNew).number, 0);
+    EXPECT_EQ(ReadFileBytes(out), kNew);
+    const std::map<std::string, std::string> after = Attributes(out);
+    EXPECT_EQ(after.count("user.flag"), 1u) << "the attribute with an empty value was left out";
+    EXPECT_EQ(after.count("user.long") != 0 ? after.at("user.long").size() : 0, longest)
+        << "the longest value's length";
+    EXPECT_TRUE(after == before) << "the attributes' values changed";
+    ASSERT_EQ(std::remove(out.c_str()), 0);
+  }
+  platform::OutputFile::UseNamedTemporaryFiles(false);
+}
+
+TEST(SaveKeeps, AnEmptyAttributeAndOneAsLongAsTheFileSystemTakes) {
+  TemporaryFolder folder;
+  ExpectEmptyAndLongestAttributesKept(folder.Path());
+}
+
+// A tmpfs takes values up to the kernel's own limit, 64 KiB, longer than ext4's block.
+TEST(SaveKeeps, AnAttributeOfTheKernelsLargestSizeOnATmpfs) {
+  if (!testing_support::WhyNoTmpfs().empty()) GTEST_SKIP() << testing_support::WhyNoTmpfs();
+  TemporaryFolder folder;
+  const testing_support::Tmpfs tmpfs(folder.Path(), "size=1m");
+  ASSERT_TRUE(tmpfs.Mounted()) << std::strerror(tmpfs.Error());
+  const std::string probe = folder.File("probe");
+  WriteFileBytes(probe, Bytes(1, 0));
+  if (::setxattr(probe.c_str(), "user.probe", "", 0, 0) != 0 && errno == EOPNOTSUPP) {
+    GTEST_SKIP() << "this kernel's tmpfs takes no user. attributes (it does from Linux 6.6)";
+  }
+  ASSERT_EQ(GiveLongestValue(probe, "user.long"), std::size_t{XATTR_SIZE_MAX});
+  ASSERT_EQ(std::remove(probe.c_str()), 0);
+  ExpectEmptyAndLongestAttributesKept(folder.Path());
 }
 
 // A file capability as setcap gives it: CAP_NET_BIND_SERVICE, permitted and effective.
