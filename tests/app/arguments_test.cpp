@@ -65,6 +65,7 @@ TEST(Arguments, WhatEachListAsksFor) {
 struct ProgramRun {
   int status = -1;
   QStringList out, err;
+  QByteArray err_bytes;  // standard error as written
 };
 
 // The program with no display at all and a Chinese locale, so that an answer that needs
@@ -86,7 +87,8 @@ ProgramRun RunProgram(const QStringList& arguments, const QString& folder, const
   if (!program.waitForFinished(30000)) return run;
   run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
   run.out = QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  run.err = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  run.err_bytes = program.readAllStandardError();
+  run.err = QString::fromUtf8(run.err_bytes).split('\n', Qt::SkipEmptyParts);
   return run;
 }
 
@@ -125,6 +127,23 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
     }
   }
   EXPECT_TRUE(QFile::exists(folder.filePath("o.bmp")));
+}
+
+// A usage error is two whole lines on standard error, byte for byte: what was wrong, then
+// where the help is, each with its line end, so that the shell's prompt starts a line of its own.
+TEST(Arguments, AUsageErrorIsTwoWholeLines) {
+  QTemporaryDir folder;
+  const std::vector<std::vector<const char*>> cases = {{"--bogus"}, {"decode", "x.gif"}, {"a.gif", "b.gif"}};
+  for (const std::vector<const char*>& arguments : cases) {
+    const std::string problem = Parse(arguments).problem;
+    SCOPED_TRACE(problem);
+    ASSERT_FALSE(problem.empty());
+    QStringList words;
+    for (const char* argument : arguments) words << argument;
+    const ProgramRun run = RunProgram(words, folder.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err_bytes.toStdString(), "lumikett: " + problem + "\nTry 'lumikett --help' for more information.\n");
+  }
 }
 
 // A display that is not there: an X display number with no server, the first free from 4000
