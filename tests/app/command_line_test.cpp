@@ -2,18 +2,26 @@
 // and the program's exit status.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <QtGlobal>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
 #include "app/decode_command.h"
 #include "app/encode_command.h"
+#include "app/qt_messages.h"
+#include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/giflib_decoder.h"
@@ -191,6 +199,56 @@ TEST(CommandLine, BothCommandsWarnOfDataThatEndsEarly) {
     EXPECT_EQ(decoded.str().rfind(warning, 0) == 0, c.warns) << "got \"" << decoded.str() << "\"";
     EXPECT_TRUE(FileExists(folder.File("out.gif")));
   }
+}
+
+// encode over its own IN, as `lumikett encode short.gif short.gif`, still warns of image data
+// that ends early, byte for byte as decode does: IN must be read for the warning before the
+// new file replaces it, after which it is whole.
+TEST(CommandLine, EncodeInPlaceStillWarnsOfDataThatEndsEarly) {
+  testing_support::Indices picture{40, 40, {}};
+  for (int i = 0; i < 40 * 40; ++i) picture.rows.push_back(static_cast<std::uint8_t>((i * 7 + i / 40 * 3) % 256));
+  const Bytes whole = testing_support::EncodeToGifFile(picture);
+  TemporaryFolder folder, streams;
+  const std::string in = "'" + folder.File("short.gif") + "'";
+  WriteFileBytes(folder.File("short.gif"), Bytes(whole.begin(), whole.begin() + whole.size() / 2));
+  const ProgramRun decoded = RunProgram("decode " + in + " '" + folder.File("out.bmp") + "'", streams);
+  ASSERT_EQ(decoded.status, 0);
+  ASSERT_EQ(decoded.err.rfind("lumikett: warning: ", 0), 0u) << "decode does not warn: \"" << decoded.err << "\"";
+
+  const ProgramRun encoded = RunProgram("encode " + in + " " + in, streams);
+  EXPECT_EQ(encoded.status, 0);
+  EXPECT_EQ(encoded.err, decoded.err);
+  const ProgramRun again = RunProgram("decode " + in + " '" + folder.File("again.bmp") + "'", streams);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "") << "the new file is not whole";
+}
+
+// The commands keep Qt's diagnostics off standard error, all but a fatal one: a command that
+// dies of one says why. In a child under a QCoreApplication, as a command runs, which the
+// fatal message ends.
+TEST(CommandLine, OfQtsMessagesOnlyAFatalOneReachesStandardError) {
+  TemporaryFolder streams;
+  const std::string err = streams.File("err");
+  const testing_support::ChildResult child = testing_support::RunInChild([&]() -> int {
+    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return 64;
+    const struct rlimit no_core = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);  // the abort that ends it leaves no core file
+    app::KeepQtMessagesOffTheCommandLine();
+    int argc = 1;
+    char name[] = "lumikett";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    qDebug("a debug message");
+    qInfo("a note");
+    qWarning("a warning");
+    qCritical("a critical message");
+    qFatal("the fatal message");
+  });
+  ASSERT_TRUE(child.finished);
+  EXPECT_EQ(child.exit_code, 128 + SIGABRT) << "64: standard error could not be redirected";
+  const Bytes written = ReadFileBytes(err);
+  EXPECT_EQ(std::string(written.begin(), written.end()), "the fatal message\n");
 }
 
 // A damaged PNG gets one line that says why, not libpng's own line before it as well.
