@@ -5,15 +5,11 @@
 #include <QImageReader>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <span>
 
-#include <unistd.h>
-
+#include "platform/pictures/libpng_error_filter.h"
 #include "platform/pictures/qt_picture.h"
 #include "platform/reading/input_file.h"
-#include "platform/reading/interrupted.h"
 
 namespace platform {
 namespace {
@@ -52,50 +48,6 @@ class ReadingFile final : public QFile {
   InputFile& input_;
 };
 
-// libpng prints its own errors to stderr ("libpng error: ...") before Qt's reader reports
-// the failure, so a damaged PNG would get two lines. While a picture is read, stderr is this
-// stream, which passes every other line on; it is never closed, so that another thread that
-// took it meanwhile can still write to it.
-ssize_t PassOnAllButLibpngErrors(void*, const char* text, size_t size) {
-  constexpr char kLibpngError[] = "libpng error: ";
-  if (size >= sizeof kLibpngError - 1 && std::memcmp(text, kLibpngError, sizeof kLibpngError - 1) == 0) {
-    return static_cast<ssize_t>(size);
-  }
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t put = RetryInterrupted([&] { return ::write(STDERR_FILENO, text + done, size - done); });
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
-  return static_cast<ssize_t>(size);
-}
-
-FILE* WithoutLibpngErrors() {
-  static FILE* const stream = [] {
-    FILE* opened = ::fopencookie(nullptr, "w", {nullptr, PassOnAllButLibpngErrors, nullptr, nullptr});
-    // Line by line, so that each write above sees a whole line.
-    if (opened != nullptr) std::setvbuf(opened, nullptr, _IOLBF, BUFSIZ);
-    return opened;
-  }();
-  return stream;
-}
-
-class LibpngErrorsSilenced {
- public:
-  LibpngErrorsSilenced() : saved_(stderr) {
-    if (FILE* quiet = WithoutLibpngErrors()) stderr = quiet;
-  }
-  ~LibpngErrorsSilenced() {
-    std::fflush(stderr);
-    stderr = saved_;
-  }
-  LibpngErrorsSilenced(const LibpngErrorsSilenced&) = delete;
-  LibpngErrorsSilenced& operator=(const LibpngErrorsSilenced&) = delete;
-
- private:
-  FILE* saved_;
-};
-
 }  // namespace
 
 bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& error) {
@@ -118,7 +70,7 @@ bool LoadPicture(const std::string& path, Picture& picture, PictureLoadError& er
   QImage image;
   QByteArray format;
   {
-    const LibpngErrorsSilenced quiet;
+    const LibpngErrorFilter quiet;
     format = reader.format();
     image = reader.read();
   }
