@@ -1,6 +1,8 @@
 #include "platform/pictures/libpng_error_filter.h"
 
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -34,15 +36,35 @@ std::FILE* WithoutLibpngErrors() {
   return stream;
 }
 
+// The filters alive and the stream the first of them found. A filter that saved whatever
+// stderr was when it came would give a later one's filter back as stderr when it ended first.
+struct Swap {
+  std::mutex mutex;
+  int filters = 0;
+  std::FILE* saved = nullptr;
+};
+
+Swap& TheSwap() {
+  static Swap swap;
+  return swap;
+}
+
 }  // namespace
 
-LibpngErrorFilter::LibpngErrorFilter() : saved_(stderr) {
+LibpngErrorFilter::LibpngErrorFilter() {
+  Swap& swap = TheSwap();
+  const std::lock_guard lock(swap.mutex);
+  if (swap.filters++ > 0) return;
+  swap.saved = stderr;
   if (std::FILE* quiet = WithoutLibpngErrors()) stderr = quiet;
 }
 
 LibpngErrorFilter::~LibpngErrorFilter() {
+  Swap& swap = TheSwap();
+  const std::lock_guard lock(swap.mutex);
+  if (--swap.filters > 0) return;
   std::fflush(stderr);
-  stderr = saved_;
+  stderr = swap.saved;
 }
 
 }  // namespace platform

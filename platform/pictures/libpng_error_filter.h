@@ -3,20 +3,17 @@
 // a picture is read, stderr is a stream that drops those lines and passes every other on.
 #pragma once
 
-#include <cstdio>
-
 namespace platform {
 
-// stderr filtered for as long as one lives.
+// stderr filtered for as long as one lives. stderr is one for the whole process, so reads
+// on several threads share the swap: the first filter to come swaps it, the last to go
+// gives the stream back, whatever order they end in.
 class LibpngErrorFilter {
  public:
   LibpngErrorFilter();
   ~LibpngErrorFilter();
   LibpngErrorFilter(const LibpngErrorFilter&) = delete;
   LibpngErrorFilter& operator=(const LibpngErrorFilter&) = delete;
-
- private:
-  std::FILE* saved_;
 };
 
 }  // namespace platform

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QRgb>
-#include <QString>
 #include <QtGlobal>
 
 #include <fcntl.h>
@@ -21,6 +18,7 @@
 #include "app/decode_command.h"
 #include "app/encode_command.h"
 #include "app/qt_messages.h"
+#include "tests/platform/platform_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
@@ -254,17 +252,7 @@ TEST(CommandLine, OfQtsMessagesOnlyAFatalOneReachesStandardError) {
 // A damaged PNG gets one line that says why, not libpng's own line before it as well.
 TEST(CommandLine, ADamagedPngIsOneLine) {
   TemporaryFolder folder, streams;
-  QImage picture(64, 64, QImage::Format_RGB32);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
-  }
-  ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("damaged.png")), "PNG"));
-  Bytes bytes = ReadFileBytes(folder.File("damaged.png"));
-  const std::string text(bytes.begin(), bytes.end());
-  const std::size_t data = text.find("IDAT");
-  ASSERT_NE(data, std::string::npos);
-  bytes[data + 20] ^= 0xFF;  // inside the compressed rows: its checksum no longer matches
-  WriteFileBytes(folder.File("damaged.png"), bytes);
+  WriteFileBytes(folder.File("damaged.png"), platform_tests::DamagedPng());
   const ProgramRun run =
       RunProgram("encode '" + folder.File("damaged.png") + "' '" + folder.File("out.gif") + "'", streams);
   EXPECT_EQ(run.status, 1);

@@ -1,7 +1,10 @@
 #include "tests/platform/platform_test_support.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <random>
+#include <string_view>
 
 namespace platform_tests {
 
@@ -32,6 +35,21 @@ QImage ColourfulImage(int width, int height, const QList<QRgb>& colours, unsigne
     for (int x = 0; x < width; ++x) row[x] = colours[static_cast<qsizetype>(random() % colours.size())];
   }
   return image;
+}
+
+Bytes DamagedPng() {
+  QImage picture(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
+  }
+  QByteArray saved;
+  QBuffer buffer(&saved);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  Bytes bytes(saved.begin(), saved.end());
+  const std::size_t data = std::string_view(saved.constData(), saved.size()).find("IDAT");
+  if (data != std::string_view::npos && data + 20 < bytes.size()) bytes[data + 20] ^= 0xFF;  // inside the rows
+  return bytes;
 }
 
 std::vector<QRgb> Colours(const QImage& image) {

@@ -25,6 +25,10 @@ QList<QRgb> DistinctColours(int count, unsigned seed = 1);
 // A true-colour picture whose pixels are drawn from `colours` at random.
 QImage ColourfulImage(int width, int height, const QList<QRgb>& colours, unsigned seed = 1);
 
+// The bytes of a 64 x 64 PNG whose compressed rows are damaged (their checksum no longer
+// matches): Qt's reader refuses it, after libpng has printed its own error line.
+Bytes DamagedPng();
+
 // A saved GIF read back by giflib; its table entries are QRgb values.
 using testing_support::DecodeFileWithGiflib;
 using testing_support::GiflibImage;
