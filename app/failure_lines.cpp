@@ -20,6 +20,7 @@ std::string ReadFailureWords(const gif::GifReadResult& result) {
     case gif::GifReadFailure::kNone: return Line(LineId::kNoReadFailure);
     case gif::GifReadFailure::kFile:
       return result.file_error ? FileErrorWords(result.file_error) : Line(LineId::kCannotOpen);
+    case gif::GifReadFailure::kEmptyFile: return Line(LineId::kEmptyFile);
     case gif::GifReadFailure::kNotAGif: return Line(LineId::kNotAGif);
     case gif::GifReadFailure::kNoImage: return Line(LineId::kNoImage);
     case gif::GifReadFailure::kUnknownBlock: return Line(LineId::kUnknownBlock);

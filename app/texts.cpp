@@ -24,6 +24,7 @@ constexpr LineRow kLines[] = {
     {LineId::kUnsafeLink, "refusing to follow a symbolic link that another user made in a shared folder"},
     {LineId::kNoReadFailure, "no error"},
     {LineId::kCannotOpen, "the file cannot be opened"},
+    {LineId::kEmptyFile, "the file is empty"},
     {LineId::kNotAGif, "it does not start with GIF87a or GIF89a"},
     {LineId::kNoImage, "it holds no image"},
     {LineId::kUnknownBlock, "it has an unknown block where an image should start"},

@@ -27,6 +27,7 @@ enum class LineId {
   // Why the reader refused a file.
   kNoReadFailure,
   kCannotOpen,
+  kEmptyFile,
   kNotAGif,
   kNoImage,
   kUnknownBlock,

@@ -16,6 +16,7 @@ enum class GifReadFailure {
   kNone,
   kFile,              // the file could not be opened (missing, no access, not a regular file,
                       // locked by another program...) or a read of it failed: file_error says why
+  kEmptyFile,         // the file holds no byte at all
   kNotAGif,           // the first six bytes are not GIF87a or GIF89a, in any letter case
   kNoImage,           // the trailer, or the end of the file, before any image
   kUnknownBlock,      // a byte that starts neither an extension nor an image

@@ -76,6 +76,12 @@ bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, pl
     result = {GifReadFailure::kFile, file.Error()};
     return false;
   }
+  // Said apart from a file that is no GIF: an empty file is what a failed copy or download
+  // leaves, and its first six bytes read as zeros.
+  if (!read && file.ReadNothing()) {
+    result = {GifReadFailure::kEmptyFile};
+    return false;
+  }
   return read;
 }
 

@@ -14,8 +14,8 @@ namespace gif {
 // table goes into bitmapInfo's palette, then the decoder fills the header, lays any local
 // table over it and replaces `pixels`. Extensions before the image are skipped; nothing
 // after its data is read. False for a file that cannot be opened or read (a read error is
-// never taken for the end of the file), is not a GIF, has no image, or that the decoder
-// refuses; what the palette holds then is not defined.
+// never taken for the end of the file), is empty, is not a GIF, has no image, or that the
+// decoder refuses; what the palette holds then is not defined.
 bool ReadGifFile(const std::string& path, std::span<std::uint8_t> bitmapInfo, platform::PixelArray& pixels);
 // The same, for the callers that must say why: `result` tells why it failed or, after a true
 // result, how far the data filled the image.

@@ -56,6 +56,7 @@ QString ReadFailureReason(const gif::GifReadResult& result) {
   switch (result.failure) {
     case gif::GifReadFailure::kNone: break;
     case gif::GifReadFailure::kFile: return FileErrorText(result.file_error, Side::kReading);
+    case gif::GifReadFailure::kEmptyFile: return Text(TextId::kEmptyFile);
     case gif::GifReadFailure::kNotAGif: return Text(TextId::kNotAGif);
     case gif::GifReadFailure::kNoImage: return Text(TextId::kNoImage);
     case gif::GifReadFailure::kUnknownBlock: return Text(TextId::kUnknownBlock);

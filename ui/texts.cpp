@@ -66,6 +66,7 @@ constexpr TextRow kTexts[] = {
     {TextId::kCannotOpen, "文件无法打开。"},
     {TextId::kCannotWrite, "文件无法写入。"},
     {TextId::kOtherFileError, "系统错误 %1：%2"},
+    {TextId::kEmptyFile, "文件是空的，里面没有任何内容。"},
     {TextId::kNotAGif, "这不是 GIF 文件：它不以 GIF87a 或 GIF89a 开头。"},
     {TextId::kNoImage, "文件中没有图像。"},
     {TextId::kUnknownBlock, "文件在图像应开始处有一个未知的块。"},

@@ -69,6 +69,7 @@ enum class TextId {
   kCannotWrite,
   kOtherFileError,
   // Why the reader refused a file.
+  kEmptyFile,
   kNotAGif,
   kNoImage,
   kUnknownBlock,

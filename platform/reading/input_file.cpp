@@ -61,6 +61,7 @@ bool InputFile::Open(const std::string& path) {
     fd_ = fd;
     size_ = opened.st_size;
     exhausted_ = false;
+    delivered_ = 0;
     begin_ = end_ = 0;
     buffer_offset_ = 0;
     return true;
@@ -84,6 +85,7 @@ bool InputFile::Refill() {
   if (got > 0) {
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
+    delivered_ += got;
     return true;
   }
   // The rest of the file reads as 0 either way; an error is kept for the reader to fail with.

@@ -33,6 +33,9 @@ class InputFile final : public ByteSource {
   FileError Error() const { return error_; }
   // The file's size when it was opened.
   std::int64_t Size() const { return size_; }
+  // True once Read met the end of the file before its first byte: the file, as read after
+  // any writer's lock, holds nothing (Size() was taken before that wait).
+  bool ReadNothing() const { return exhausted_ && delivered_ == 0 && !error_; }
 
   // Past the end of the file, and after a read error, bytes read as 0.
   void Read(std::span<std::uint8_t> out) override;
@@ -49,6 +52,7 @@ class InputFile final : public ByteSource {
   FileError error_;
   std::int64_t size_ = 0;
   bool exhausted_ = false;
+  std::int64_t delivered_ = 0;      // bytes Refill has read
   std::size_t begin_ = 0;           // next unread byte of buffer_
   std::size_t end_ = 0;             // bytes of buffer_ holding file data
   std::int64_t buffer_offset_ = 0;  // ReadAt: where in the file buffer_ starts

@@ -139,7 +139,7 @@ TEST(DecodeCommand, TheLineNamesWhyInCannotBeRead) {
       {"fifo.gif", file, "not a regular file"},
       {"secret.gif", file, "Permission denied", false},  // root reads it
       {"text.gif", gif, "it does not start with GIF87a or GIF89a"},
-      {"empty.gif", gif, "it does not start with GIF87a or GIF89a"},
+      {"empty.gif", gif, "the file is empty"},
       {"gif88a.gif", gif, "it does not start with GIF87a or GIF89a"},
       {"trailer.gif", gif, "it holds no image"},
       {"unknown.gif", gif, "it has an unknown block where an image should start"},

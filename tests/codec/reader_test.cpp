@@ -99,7 +99,7 @@ TEST(Reader, RefusesFilesWithoutAnImageAndSaysWhy) {
   };
   const Bytes header_only = File("GIF89a", 0x80, 2, {});
   const Case cases[] = {
-      {"an empty file", {}, Failure::kNotAGif},
+      {"an empty stream (an empty file is the file reader's to tell)", {}, Failure::kNotAGif},
       {"a file that ends inside the header", {'G', 'I', 'F', '8'}, Failure::kNotAGif},
       {"a file that ends inside the colour table", Bytes(header_only.begin(), header_only.end() - 2),
        Failure::kNoImage},

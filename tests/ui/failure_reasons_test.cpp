@@ -249,6 +249,8 @@ class FailureReasonsTest final : public QObject {
         {"a file another program holds locked",
          [&](WindowFixture& f, QString&) { return Locked(Made(f, "locked.gif", good), held); },
          "文件正被另一个程序使用。"},
+        {"an empty file", [](WindowFixture& f, QString&) { return Made(f, "nothing.gif", {}); },
+         "文件是空的，里面没有任何内容。"},
         {"a text file", [&](WindowFixture& f, QString&) { return Made(f, "text.gif", text); },
          "这不是 GIF 文件：它不以 GIF87a 或 GIF89a 开头。"},
         {"a screen and a trailer, no image",
