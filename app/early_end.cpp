@@ -1,8 +1,6 @@
 #include "app/early_end.h"
 
 #include "app/texts.h"
-#include "codec/gif_reader.h"
-#include "codec/image_buffer.h"
 
 namespace app {
 
@@ -11,12 +9,6 @@ void WarnIfEndedEarly(const std::string& input, const gif::GifReadResult& read, 
   const std::string ended =
       Line(LineId::kEndedEarly, {input, std::to_string(read.rows_complete), std::to_string(read.height)});
   errors << Line(LineId::kWarning, {ended}) << "\n";
-}
-
-bool ReadAsDecodeDoes(const std::string& input, gif::GifReadResult& read) {
-  gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  gif::PixelArray pixels;
-  return gif::ReadGifFile(input, gif::AsBytes(info), pixels, read);
 }
 
 }  // namespace app

@@ -58,7 +58,7 @@ constexpr LineRow kLines[] = {
      "\n"
      "Commands:\n"
      "  decode IN.gif OUT.bmp   read IN with Lumikett's GIF reader, write an 8-bit BMP\n"
-     "  encode IN OUT.gif       read IN (BMP, PNG, JPEG, GIF) with Qt, write it with Lumikett's GIF writer"},
+     "  encode IN OUT.gif       read IN (a GIF with Lumikett's reader, others with Qt's), write a GIF"},
     {LineId::kCommandName, "command"},
     {LineId::kCommandHelp, "decode or encode, or a FILE to show."},
     {LineId::kCommandSyntax, "[command | FILE]"},

@@ -168,8 +168,8 @@ TEST(CommandLine, AFailedWriteToStandardOutputFails) {
   EXPECT_EQ(std::string(err.begin(), err.end()), "lumikett: write error: Bad file descriptor\n");
 }
 
-// encode reads with Qt's reader, which fills what a damaged GIF lacks without a word; it
-// gives the warning decode gives, with the same count of complete rows.
+// Both read a damaged GIF as Load GIF shows it, as far as its data goes, and give the same
+// warning, with the same count of complete rows.
 TEST(CommandLine, BothCommandsWarnOfDataThatEndsEarly) {
   testing_support::Indices picture{40, 40, {}};
   for (int i = 0; i < 40 * 40; ++i) picture.rows.push_back(static_cast<std::uint8_t>((i * 7 + i / 40 * 3) % 256));

@@ -10,6 +10,7 @@
 #include "platform/pictures/picture_loader.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
+#include "tests/support/sha256.h"
 
 namespace {
 
@@ -76,6 +77,42 @@ TEST(EncodeCommand, APalettisedPngKeepsItsPaletteOrderAndIndices) {
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) ASSERT_EQ(decoded.indices[y * 40 + x], read_back.pixelIndex(x, y));
   }
+}
+
+// A GIF is read as Load GIF reads it, so the file encode writes holds the indices and the
+// palette a correct reader makes of the old one: every corpus file that has a picture,
+// against expected.tsv, read back by giflib.
+TEST(EncodeCommand, AGifKeepsItsPaletteAndIndicesExactly) {
+  TemporaryFolder folder;
+  int pictures = 0;
+  std::vector<std::string> differing;
+  for (const testing_support::ExpectedRow& row : testing_support::ReadExpected()) {
+    // An image without pixels is none to save; Qt's reader gives it the screen's size.
+    if (!row.ok || row.width == 0 || row.height == 0) continue;
+    ++pictures;
+    std::string message;
+    if (Encode(testing_support::CorpusFile(row.path), folder.File("out.gif"), &message) != 0) {
+      differing.push_back(row.path + ": encode failed: " + message);
+      continue;
+    }
+    const GiflibImage decoded = DecodeFileWithGiflib(folder.File("out.gif"));
+    std::vector<std::uint8_t> palette;
+    for (const std::uint32_t entry : decoded.table) {
+      palette.insert(palette.end(), {static_cast<std::uint8_t>(entry >> 16), static_cast<std::uint8_t>(entry >> 8),
+                                     static_cast<std::uint8_t>(entry)});
+    }
+    if (!decoded.ok || decoded.width != row.width || decoded.height != row.height) {
+      differing.push_back(row.path + ": not its size");
+    } else if (testing_support::Sha256Hex(decoded.indices) != row.index_sha256) {
+      differing.push_back(row.path + ": other indices");
+    } else if (testing_support::Sha256Hex(palette) != row.palette_sha256) {
+      differing.push_back(row.path + ": another palette");
+    }
+  }
+  EXPECT_GT(pictures, 150);
+  std::string listed;
+  for (std::size_t i = 0; i < differing.size() && i < 10; ++i) listed += "\n  " + differing[i];
+  EXPECT_TRUE(differing.empty()) << differing.size() << " of " << pictures << " files differ, among them:" << listed;
 }
 
 TEST(EncodeCommand, APhotographIsReducedToAFullPalette) {
