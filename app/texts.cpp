@@ -51,27 +51,51 @@ constexpr LineRow kLines[] = {
     {LineId::kViewerShowsOne, "the viewer shows one FILE"},
     {LineId::kWriteError, "lumikett: write error"},
     {LineId::kWriteErrorBecause, "lumikett: write error: %1"},
-    {LineId::kDescription,
+    {LineId::kHelp,
+     "Usage: lumikett [FILE]\n"
+     "       lumikett decode IN.gif OUT.bmp\n"
+     "       lumikett encode IN OUT.gif\n"
+     "       lumikett --help | --help-all | --version\n"
+     "\n"
      "Lumikett, a small, fast picture viewer with a GIF codec of its own.\n"
      "With no arguments it opens its window; with FILE it opens the window showing FILE\n"
      "(a GIF through Lumikett's own reader, any other picture through Qt's).\n"
      "\n"
      "Commands:\n"
      "  decode IN.gif OUT.bmp   read IN with Lumikett's GIF reader, write an 8-bit BMP\n"
-     "  encode IN OUT.gif       read IN (a GIF with Lumikett's reader, others with Qt's), write a GIF"},
-    {LineId::kCommandName, "command"},
-    {LineId::kCommandHelp, "decode or encode, or a FILE to show."},
-    {LineId::kCommandSyntax, "[command | FILE]"},
-    {LineId::kArgumentsName, "arguments"},
-    {LineId::kArgumentsHelp, "The command's files."},
-    {LineId::kArgumentsSyntax, "[arguments...]"},
-    {LineId::kHelpEnd,
-     "\"--\" ends the options: lumikett decode -- -x.gif x.bmp reads a file named -x.gif.\n"
+     "  encode IN OUT.gif       read IN (a GIF with Lumikett's reader, others with Qt's), write a GIF\n"
+     "\n"
+     "Options:\n"
+     "  -h, --help              show this help and exit\n"
+     "  --help-all              show this help and the window system's options, and exit\n"
+     "  -v, --version           show the version and exit\n"
+     "\n"
+     "Options may stand anywhere; \"--\" ends them: lumikett decode -- -x.gif x.bmp reads\n"
+     "a file named -x.gif.\n"
      "\n"
      "Exit status: 0 on success (also when a GIF's data ends early: decode and encode\n"
      "then warn); 1 when decode or encode cannot read IN or write OUT (one line on\n"
      "standard error, OUT left as it was), when standard output cannot be written,\n"
      "or when the viewer can open no display; 2 for a wrong command line.\n"},
+    {LineId::kWindowSystemOptions,
+     "\n"
+     "Window system options: the viewer hands them to Qt, which reads them (with one dash\n"
+     "or two); the commands ignore them.\n"
+     "  -platform NAME            the window system: xcb (X) or wayland, with options after ':'\n"
+     "  -platformpluginpath DIR   a further folder of platform plugins\n"
+     "  -platformtheme NAME       the platform theme, in place of the desktop's\n"
+     "  -plugin NAME              a further input plugin to load\n"
+     "  -display NAME             the X display to open (xcb only)\n"
+     "  -geometry WxH+X+Y         the first window's size and place\n"
+     "  -qwindowgeometry WxH+X+Y  the same\n"
+     "  -qwindowicon FILE         the window's icon\n"
+     "  -qwindowtitle TITLE       the first window's title\n"
+     "  -session ID               the session of an X session manager to restore\n"
+     "  -style NAME               the widget style (Fusion, Windows)\n"
+     "  -stylesheet FILE          a Qt style sheet for the widgets\n"
+     "  -reverse                  lays the window out from right to left\n"
+     "  -widgetcount              prints at the end how many widgets were left\n"},
+    {LineId::kVersion, "lumikett %1\n"},
     {LineId::kCannotOpenDisplay, "lumikett: cannot open a display: %1"},
     {LineId::kNoDisplayNamed, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
     {LineId::kDisplayNotSet, "DISPLAY is not set"},

@@ -56,15 +56,10 @@ enum class LineId {
   kViewerShowsOne,
   kWriteError,
   kWriteErrorBecause,
-  // The help, around what Qt's parser writes.
-  kDescription,
-  kCommandName,
-  kCommandHelp,
-  kCommandSyntax,
-  kArgumentsName,
-  kArgumentsHelp,
-  kArgumentsSyntax,
-  kHelpEnd,
+  // The help, the window system's options the full help adds, the version.
+  kHelp,
+  kWindowSystemOptions,
+  kVersion,
   // The viewer, when no display opens.
   kCannotOpenDisplay,
   kNoDisplayNamed,

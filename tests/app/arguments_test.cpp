@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "app/command_line.h"
+#include "app/texts.h"
 #include "tests/support/corpus.h"
 #include "tests/support/gif_builder.h"
 
@@ -107,8 +108,8 @@ TEST(Arguments, TheProgramAnswersInEnglishWithoutADisplay) {
       {"an unknown option beside a FILE", {"cat.gif", "--bogus"}, 2, "", "lumikett: unknown option '--bogus'"},
       {"two FILEs", {"a.gif", "b.gif"}, 2, "", "lumikett: the viewer shows one FILE"},
       {"decode short of OUT", {"decode", "x.gif"}, 2, "", "lumikett: decode takes IN.gif and OUT.bmp"},
-      {"--help", {"--help"}, 0, "Usage: lumikett [options] [command | FILE] [arguments...]", ""},
-      {"--help-all", {"--help-all"}, 0, "Usage: lumikett [options] [command | FILE] [arguments...]", ""},
+      {"--help", {"--help"}, 0, "Usage: lumikett [FILE]", ""},
+      {"--help-all", {"--help-all"}, 0, "Usage: lumikett [FILE]", ""},
       {"--version", {"--version"}, 0, "lumikett 1.0.0", ""},
       {"decode of a name that starts with a dash", {"decode", "--", "-x.gif", "o.bmp"}, 0, "", ""},
   };
@@ -144,6 +145,51 @@ TEST(Arguments, AUsageErrorIsTwoWholeLines) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err_bytes.toStdString(), "lumikett: " + problem + "\nTry 'lumikett --help' for more information.\n");
   }
+}
+
+// The help, the full help and the version are the program's own text, every line of it,
+// with none of Qt's parser's lines beside it; and every option the full help names is one
+// the viewer takes, with a value where its line shows one.
+TEST(Arguments, TheHelpSpeaksInOneVoice) {
+  QTemporaryDir folder;
+  const auto lines = [](const std::string& text) {
+    return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
+  };
+  const std::string help = app::Line(app::LineId::kHelp);
+  const std::string window_system = app::Line(app::LineId::kWindowSystemOptions);
+  struct Case {
+    const char* argument;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"--help", help},
+      {"-h", help},
+      {"--help-all", help + window_system},
+      {"--version", "lumikett 1.0.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const ProgramRun run = RunProgram({c.argument}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.join('\n').toStdString(), lines(c.text).join('\n').toStdString());
+  }
+  int named = 0;
+  for (const QString& line : lines(window_system)) {
+    if (!line.startsWith("  -")) continue;
+    ++named;
+    // "  -platform NAME    the window system...": the option and its value, before the gap.
+    const QStringList words = line.trimmed().section("  ", 0, 0).split(' ');
+    SCOPED_TRACE(words.join(' ').toStdString());
+    std::vector<std::string> arguments;
+    for (const QString& word : words) arguments.push_back(word.toStdString());
+    arguments.push_back("cat.gif");
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    const app::CommandLine parsed = Parse(pointers);
+    EXPECT_EQ(parsed.action, Action::kViewer) << parsed.problem;
+    EXPECT_EQ(parsed.files, std::vector<std::string>{"cat.gif"});
+  }
+  EXPECT_GT(named, 10);
 }
 
 // A display that is not there: an X display number with no server, the first free from 4000

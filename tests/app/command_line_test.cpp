@@ -143,8 +143,7 @@ TEST(CommandLine, TheProgramsExitStatus) {
 }
 
 // A write to standard output that fails is a failure of the program, as in coreutils: the
-// help, the full help and the version into a full device. The full help and the version
-// leave through exit() inside Qt, not through a return from main.
+// help, the full help and the version into a full device.
 TEST(CommandLine, AFailedWriteToStandardOutputFails) {
   TemporaryFolder streams;
   for (const char* arguments : {"--help", "--help-all", "--version", "-v"}) {

@@ -1,9 +1,10 @@
 #!/bin/sh
-# The manual page renders without a warning in a plain and a UTF-8 locale, and names the
-# same options and commands as the program's --help.
-# Usage: manual_page.sh PAGE LUMIKETT
+# The manual page renders without a warning in a plain and a UTF-8 locale, names the same
+# options and commands as the program's --help and the same menu shortcuts as the README,
+# and points to other pages.
+# Usage: manual_page.sh PAGE LUMIKETT README
 set -eu
-page=$1 lumikett=$2
+page=$1 lumikett=$2 readme=$3
 problems=0
 fail() { echo "manual_page.sh: $*" >&2; problems=$((problems + 1)); }
 
@@ -40,5 +41,18 @@ page_commands=$(entries "$text" '^SYNOPSIS' '^ +lumikett [a-z]')
 [ "$help_commands" = "$page_commands" ] ||
   fail "commands differ: --help has [$(echo $help_commands)], the page [$(echo $page_commands)]"
 
+# "| 打开 (Open) | Ctrl+O | ..." in the README's File menu; "       Ctrl+O Open: ..." or
+# "       Ctrl+O" as a tag of KEYS.
+readme_keys=$(awk -F' *[|] *' '/^[|] .* [|] Ctrl[+][A-Z] [|]/ { print $3 }' "$readme" | sort)
+page_keys=$(printf '%s\n' "$text" | awk '/^KEYS/ { on = 1; next } /^[^ ]/ { on = 0 }
+  on && /^       Ctrl[+]/ { print $1 }' | sort)
+[ -n "$readme_keys" ] || fail "found no shortcuts in the README's File menu"
+[ "$readme_keys" = "$page_keys" ] ||
+  fail "shortcuts differ: the README has [$(echo $readme_keys)], the page's KEYS [$(echo $page_keys)]"
+
+see_also=$(printf '%s\n' "$text" | awk '/^SEE ALSO/ { on = 1; next } /^[^ ]/ { on = 0 } on' |
+  grep -Eo '[a-z0-9-]+\([1-8]\)' || true)
+[ -n "$see_also" ] || fail "no SEE ALSO that names another page"
+
 [ "$problems" -eq 0 ] || exit 1
-echo "manual_page.sh: no warning; options and commands as --help has them"
+echo "manual_page.sh: no warning; options and commands as --help has them, the README's shortcuts, SEE ALSO $(echo $see_also)"
