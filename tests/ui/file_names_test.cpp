@@ -4,6 +4,8 @@
 // replaces it as it asks for any other file. A FIFO is refused at once.
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -108,7 +110,7 @@ class FileNamesTest final : public QObject {
     QCOMPARE(testing_support::FolderEntries(folder).size(), std::size_t{2});
   }
 
-  // Open through the dialog, which lists the file under its shown name.
+  // Open through the dialog, its shown name typed: the dialog does not list it (below).
   void openThroughTheDialog() {
     WindowFixture fixture;
     QVERIFY(fixture.Show());
@@ -120,6 +122,48 @@ class FileNamesTest final : public QObject {
     QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
     QVERIFY(WentAsScripted(open));
     QCOMPARE(fixture.PicData().size(), QSize(21, 13));
+  }
+
+  // Qt's dialog lists no name that is not UTF-8: its reading of a folder skips them (in Qt 6.4
+  // and 6.8 alike), so Open and Load GIF reach such a file only by the name they offer after
+  // a FILE start or a drop, as the README says. A Qt that lists them fails here: the README
+  // is then to say so.
+  void theDialogsListNoNameThatIsNotUtf8_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Open") << "mnuOpen";
+    QTest::newRow("Load GIF") << "mnuLoad";
+  }
+  void theDialogsListNoNameThatIsNotUtf8() {
+    QFETCH(QString, item);
+    WindowFixture fixture;
+    QVERIFY(fixture.Show());
+    const std::string folder = Local(fixture.Path(""));
+    testing_support::WriteFileBytes(folder + "/plain.gif", Gif(2, 2));
+    testing_support::WriteFileBytes(folder + "/pic\xff.gif", Gif(3, 3));
+    QStringList shown;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog->setDirectory(fixture.Path(""));
+        QListView* list = dialog->findChild<QListView*>("listView");
+        const auto rows = [list] {
+          QStringList names;
+          for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+          }
+          return names;
+        };
+        // The model reads the folder in the background, every entry of it in one pass: once
+        // the plain name is in, so is any other the pass gave. No QTRY_VERIFY here: a
+        // failure would return before the dialog is cancelled.
+        (void)QTest::qWaitFor([&] { return rows().contains("plain.gif"); }, 5000);
+        shown = rows();
+      }
+      ui_test::Cancel()(modal);
+    });
+    QVERIFY(Trigger(fixture.Window(), qPrintable(item)));
+    QVERIFY(WentAsScripted(script));
+    QCOMPARE(shown, QStringList{"plain.gif"});
   }
 
   // A FIFO as FILE: one error box at once (before, the window froze opening it).
