@@ -1,4 +1,5 @@
-// `lumikett encode`: pictures Qt reads come out as GIFs giflib decodes to the same colours.
+// `lumikett encode`: pictures Qt reads come out as GIFs giflib decodes to the same colours,
+// and GIFs with the indices and the palette they had.
 #include <gtest/gtest.h>
 
 #include <QImageWriter>
