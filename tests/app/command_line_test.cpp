@@ -220,32 +220,48 @@ TEST(CommandLine, EncodeInPlaceStillWarnsOfDataThatEndsEarly) {
   EXPECT_EQ(again.err, "") << "the new file is not whole";
 }
 
-// The commands keep Qt's diagnostics off standard error, all but a fatal one: a command that
-// dies of one says why. In a child under a QCoreApplication, as a command runs, which the
-// fatal message ends.
-TEST(CommandLine, OfQtsMessagesOnlyAFatalOneReachesStandardError) {
-  TemporaryFolder streams;
-  const std::string err = streams.File("err");
-  const testing_support::ChildResult child = testing_support::RunInChild([&]() -> int {
-    const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return 64;
-    const struct rlimit no_core = {0, 0};
-    ::setrlimit(RLIMIT_CORE, &no_core);  // the abort that ends it leaves no core file
-    app::KeepQtMessagesOffTheCommandLine();
-    int argc = 1;
-    char name[] = "lumikett";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication application(argc, argv);
-    qDebug("a debug message");
-    qInfo("a note");
-    qWarning("a warning");
-    qCritical("a critical message");
-    qFatal("the fatal message");
-  });
-  ASSERT_TRUE(child.finished);
-  EXPECT_EQ(child.exit_code, 128 + SIGABRT) << "64: standard error could not be redirected";
-  const Bytes written = ReadFileBytes(err);
-  EXPECT_EQ(std::string(written.begin(), written.end()), "the fatal message\n");
+// The commands keep Qt's diagnostics off standard error, all but the one that ends the
+// program: a command that dies of one says why. By default only a fatal message ends it;
+// QT_FATAL_WARNINGS makes the first warning or critical message fatal, QT_FATAL_CRITICALS
+// the first critical one. In a child under a QCoreApplication, as a command runs.
+TEST(CommandLine, OfQtsMessagesOnlyTheOneThatEndsTheProgramReachesStandardError) {
+  struct Case {
+    const char* variable;  // set to 1 in the child, or none
+    const char* written;
+  };
+  const Case cases[] = {
+      {nullptr, "the fatal message\n"},
+      {"QT_FATAL_WARNINGS", "a warning\n"},
+      {"QT_FATAL_CRITICALS", "a critical message\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.variable ? row.variable : "no variable");
+    TemporaryFolder streams;
+    const std::string err = streams.File("err");
+    const testing_support::ChildResult child = testing_support::RunInChild([&]() -> int {
+      const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return 64;
+      const struct rlimit no_core = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // the abort that ends it leaves no core file
+      ::unsetenv("QT_FATAL_WARNINGS");
+      ::unsetenv("QT_FATAL_CRITICALS");
+      if (row.variable) ::setenv(row.variable, "1", 1);
+      app::KeepQtMessagesOffTheCommandLine();
+      int argc = 1;
+      char name[] = "lumikett";
+      char* argv[] = {name, nullptr};
+      const QCoreApplication application(argc, argv);
+      qDebug("a debug message");
+      qInfo("a note");
+      qWarning("a warning");
+      qCritical("a critical message");
+      qFatal("the fatal message");
+    });
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exit_code, 128 + SIGABRT) << "64: standard error could not be redirected";
+    const Bytes written = ReadFileBytes(err);
+    EXPECT_EQ(std::string(written.begin(), written.end()), row.written);
+  }
 }
 
 // A damaged PNG gets one line that says why, not libpng's own line before it as well.
