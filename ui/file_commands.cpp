@@ -138,9 +138,7 @@ CommandOutcome FrmMain::OpenFile(const std::string& path) {
     // names the failure exactly.
     return {false, {OpenFailureText(error), MessageIcon::kCritical, QString::number(error.number)}};
   }
-  PicData->Move(0, 0);
-  FrmMain_Resize();
-  NameView();
+  ShowFromTheCorner();
   return {true, {}};  // the picture says it
 }
 
@@ -160,9 +158,7 @@ CommandOutcome FrmMain::LoadGifFile(const std::string& path) {
   }
   // Before the message: while it shows, the view shows what it speaks of, the new picture
   // at the origin and the bars fitted to it.
-  PicData->Move(0, 0);
-  FrmMain_Resize();
-  NameView();
+  ShowFromTheCorner();
   return outcome;
 }
 

@@ -163,6 +163,16 @@ void FrmMain::FrmMain_Resize() {
   PicData->ShowDragPointer();
 }
 
+void FrmMain::ShowFromTheCorner() {
+  // The bars go to 0 with the picture, so that both show the same place and the next
+  // scroll starts from the corner, not from where the old picture was.
+  HSol->setValue(0);
+  VSol->setValue(0);
+  PicData->Move(0, 0);
+  FrmMain_Resize();
+  NameView();
+}
+
 void FrmMain::FitToPicture() {
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;

@@ -81,6 +81,9 @@ class FrmMain final : public QMainWindow {
   bool Wheel(QWheelEvent* event, QScrollBar* on_bar);
   // The view's accessible name, after each Open and Load GIF.
   void NameView();
+  // After Open and Load GIF: the picture at the origin with both bars at 0, the layout run
+  // for it, and the view named after it.
+  void ShowFromTheCorner();
 
   void mnuOpen_Click();
   void mnuLoad_Click();

@@ -140,14 +140,11 @@ class CommandsTest final : public QObject {
     QVERIFY(Trigger(fixture.Window(), "mnuOpen"));
     QVERIFY(WentAsScripted(script));
     QCOMPARE(fixture.PicData().size(), QSize(320, 200));
-    // Open puts the picture at the origin and leaves the bars be: HSol's 10 still fits its
-    // new range, so the picture stays at the left edge until the bar moves; VSol's 20 does
-    // not, so the bar is pulled down to 10 and the picture follows it.
+    // The new picture shows its top-left corner, and the bars say so.
     QCOMPARE(fixture.HSol().maximum(), 24);
-    QCOMPARE(fixture.HSol().value(), 10);
     QCOMPARE(fixture.VSol().maximum(), 10);
-    QCOMPARE(fixture.VSol().value(), 10);
-    QCOMPARE(fixture.PicData().pos(), QPoint(0, -10));
+    QCOMPARE(QPoint(fixture.HSol().value(), fixture.VSol().value()), QPoint(0, 0));
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
   }
 
   void loadGif_data() {
@@ -167,11 +164,13 @@ class CommandsTest final : public QObject {
     WriteGif(fixture.Path("small.gif"), 320, 220);
 
     Message message;
-    QPoint offset_during_message;
+    QPoint offset_during_message(-1, -1);
+    int position_during_message = -1;
     int maximum_during_message = -1;
     ModalScript script;
     script.Then(ChooseFile(fixture.Path(name))).Then([&](QWidget* modal) {
       offset_during_message = fixture.PicData().pos();
+      position_during_message = fixture.HSol().value();
       maximum_during_message = fixture.HSol().maximum();
       Acknowledge (&message)(modal);
     });
@@ -180,14 +179,14 @@ class CommandsTest final : public QObject {
 
     QVERIFY(message.default_pointer);
     QCOMPARE(message.title, QString("Lumikett"));
-    // The picture is put at the origin and the layout run before the message, so that the
-    // box shows over what it speaks of: for the small GIF, HSol's 40 is pulled down to its
-    // new maximum, 24, and the picture with it; after a failure the old picture is at the
-    // origin.
-    const QPoint offset = valid ? QPoint(-24, 0) : QPoint(0, 0);
-    QCOMPARE(offset_during_message, offset);
+    // The picture is put at the origin with both bars at 0, and the layout run, before the
+    // message, so that the box shows over what it speaks of: the new GIF, or after a
+    // failure the old picture, from its top-left corner.
+    QCOMPARE(offset_during_message, QPoint(0, 0));
+    QCOMPARE(position_during_message, 0);
     QCOMPARE(maximum_during_message, valid ? 24 : 504);
-    QCOMPARE(fixture.PicData().pos(), offset);
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
+    QCOMPARE(fixture.HSol().value(), 0);
     if (valid) {
       const QStringList lines = message.text.split('\n');
       QCOMPARE(lines.value(0), QString("加载成功！"));

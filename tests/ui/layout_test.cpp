@@ -1,11 +1,15 @@
 // The window's layout and scrolling, driven through the real window offscreen.
+#include <QAction>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
+#include "tests/ui/modal_script.h"
 #include "tests/ui/ui_test_main.h"
 #include "tests/ui/window_fixture.h"
 
+using ui_test::ModalScript;
 using ui_test::WindowFixture;
 
 namespace {
@@ -166,18 +170,65 @@ class LayoutTest final : public QObject {
     }
   }
 
-  void smallerOverflowPullsThePositionDown() {
+  // After both bars were scrolled to their ends, a new picture shows its top-left corner with
+  // both bars at 0, however it came and whatever its size; the next key scrolls from there.
+  void aNewPictureShowsItsCornerWithTheBarsAtZero_data() {
+    QTest::addColumn<QString>("how");  // "open", "load" (the menu's dialogs) or "drop"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QPoint>("maxima");
+    // The first picture is 1000 x 800, a GIF; the viewport is 296 x 190.
+    QTest::newRow("Load GIF of the same file") << "load" << "first.gif" << QSize(1000, 800) << QPoint(704, 610);
+    QTest::newRow("Open of another picture of that size")
+        << "open" << "same.bmp" << QSize(1000, 800) << QPoint(704, 610);
+    QTest::newRow("a drop of a smaller one that still overflows")
+        << "drop" << "smaller.gif" << QSize(400, 300) << QPoint(104, 110);
+    QTest::newRow("Open of a larger one") << "open" << "larger.bmp" << QSize(2000, 1500) << QPoint(1704, 1310);
+  }
+  void aNewPictureShowsItsCornerWithTheBarsAtZero() {
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(QSize, picture);
+    QFETCH(QPoint, maxima);
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    QVERIFY(fixture.OpenPictureOfSize(1000, 100));
+    const QString first = fixture.Path("first.gif");
+    ui_test::WriteGif(first, 1000, 800);
+    const QString path = fixture.Path(name);
+    if (name.endsWith(".bmp")) {
+      QVERIFY(ui_test::PatternImage(picture.width(), picture.height()).save(path, "BMP"));
+    } else if (path != first) {
+      ui_test::WriteGif(path, picture.width(), picture.height());
+    }
+    {
+      ModalScript script;
+      fixture.Window().ShowFile(QFile::encodeName(first).toStdString(), ui::FrmMain::FileArrival::kCommandLine);
+      QVERIFY(ui_test::WentAsScripted(script));
+    }
+    QTest::keyClick(&fixture.Window(), Qt::Key_End);
     fixture.HSol().setValue(fixture.HSol().maximum());
-    QCOMPARE(fixture.PicData().pos(), QPoint(-704, 0));
-    // Open puts the new picture at the origin, then the lowered maximum pulls the bar down
-    // and the picture follows it, to its end rather than to the origin.
-    QVERIFY(fixture.OpenPictureOfSize(400, 100));
-    QCOMPARE(fixture.HSol().maximum(), 104);
-    QCOMPARE(fixture.HSol().value(), 104);
-    QCOMPARE(fixture.PicData().pos(), QPoint(-104, 0));
+    QCOMPARE(fixture.PicData().pos(), QPoint(-704, -610));
+
+    ui_test::Message box;
+    ModalScript script;
+    if (how != "drop") script.Then(ui_test::ChooseFile(path));
+    if (name.endsWith(".gif")) script.Then(ui_test::Acknowledge(&box));
+    if (how == "drop") {
+      fixture.Window().ShowFile(QFile::encodeName(path).toStdString(), ui::FrmMain::FileArrival::kDrop);
+    } else {
+      fixture.Window().findChild<QAction*>(how == "open" ? "mnuOpen" : "mnuLoad")->trigger();
+    }
+    QVERIFY(ui_test::WentAsScripted(script));
+    QCOMPARE(fixture.PicData().size(), picture);
+    QCOMPARE(QPoint(fixture.HSol().maximum(), fixture.VSol().maximum()), maxima);
+    QCOMPARE(Bars(fixture), QPoint(0, 0));
+    QCOMPARE(fixture.PicData().pos(), QPoint(0, 0));
+    QTest::keyClick(&fixture.Window(), Qt::Key_Up);
+    QCOMPARE(Bars(fixture), QPoint(0, 0));
+    QTest::keyClick(&fixture.Window(), Qt::Key_Down);
+    QTest::keyClick(&fixture.Window(), Qt::Key_Right);
+    QCOMPARE(Bars(fixture), QPoint(20, 20));
+    QCOMPARE(fixture.PicData().pos(), QPoint(-20, -20));
   }
 
   void aWindowSmallerThanABarKeepsTheViewport() {
