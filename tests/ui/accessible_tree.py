@@ -66,7 +66,9 @@ KEY_STEPS = [
     (["key End"], "End on the bar scrolls to the bottom", lambda app: bar_at_end(app, "垂直滚动条")),
     (["key Tab"], "Tab again takes it to the horizontal bar", lambda app: focused() == "scroll bar '水平滚动条'"),
     (["key End"], "End there scrolls to the right edge", lambda app: bar_at_end(app, "水平滚动条")),
-    (["key alt+h a"], "Alt+H, A opens the about box",
+    # A itself only once the menu is up: typed before, it goes to the view.
+    (["key alt+h"], "Alt+H opens the Help menu", lambda app: menu_shown(app, "帮助")),
+    (["key a"], "A opens the about box",
      lambda app: box_outline("关于 Lumikett", "Lumikett 图标", "Lumikett\\n作者：Ostrevi") in outlines(app)),
     (["key Return"], "Return closes it", lambda app: len(outlines(app)) == 1),
     (["key ctrl+l"], "Ctrl+L opens the file dialog, the name field focused",
@@ -167,6 +169,13 @@ def bar_at_end(app, name):
         if node.getRole() == pyatspi.ROLE_SCROLL_BAR and node.name == name:
             value = node.queryValue()
             return value.maximumValue > 0 and value.currentValue == value.maximumValue
+    return False
+
+
+def menu_shown(app, name):
+    for node in walk(app):
+        if node.getRole() == pyatspi.ROLE_POPUP_MENU and node.name == name:
+            return node.getState().contains(pyatspi.STATE_SHOWING)
     return False
 
 

@@ -350,15 +350,11 @@ class CommandsTest final : public QObject {
     ModalScript script;
     script.Then([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
-      if (dialog != nullptr) {
-        dialog->setDirectory(fixture.Path(""));
+      // No QVERIFY here: a failure would return before the dialog is cancelled. An empty
+      // list is what a filter that matches nothing shows, and fails the compare.
+      if (dialog != nullptr && ui_test::ShowFolder(*dialog, fixture.Path(""))) {
         filter = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
         QListView* list = dialog->findChild<QListView*>("listView");
-        // No QTRY_VERIFY here: a failure would return before the dialog is cancelled. An
-        // empty list is what a filter that matches nothing shows, and fails the compare.
-        const auto filled = [list] { return list->model()->rowCount(list->rootIndex()) > 0; };
-        (void)QTest::qWaitFor(filled, 2000);
-        QTest::qWait(100);  // the model reads the folder in the background
         for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
           shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
         }

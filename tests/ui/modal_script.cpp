@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -151,6 +152,21 @@ ModalScript::Step Cancel(QString* offered) {
     }
     CloseLater(modal, "reject");
   };
+}
+
+bool ShowFolder(QFileDialog& dialog, const QString& folder) {
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (model == nullptr) return Fail("the file dialog has no file system model");
+  const QString wanted = QFileInfo(folder).canonicalFilePath();
+  bool loaded = false;
+  const QMetaObject::Connection connection =
+      QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&](const QString& path) {
+        if (QFileInfo(path).canonicalFilePath() == wanted) loaded = true;
+      });
+  dialog.setDirectory(folder);
+  const bool read = QTest::qWaitFor([&] { return loaded; }, 10000);
+  QObject::disconnect(connection);
+  return read || Fail("the file dialog never finished reading " + folder);
 }
 
 namespace {

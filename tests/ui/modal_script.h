@@ -70,6 +70,10 @@ ModalScript::Step ChooseFile(const QString& path, QString* offered = nullptr);
 // a file system that changes between the choice and the command.
 ModalScript::Step ForceChoice(const QString& path);
 ModalScript::Step Cancel(QString* offered = nullptr);
+// Shows `folder` in a file dialog and returns once the dialog's model has read all of it (it
+// reads in a thread of its own and fills the list as the reads come in); false, with the
+// test's failure recorded, when it never does.
+[[nodiscard]] bool ShowFolder(QFileDialog& dialog, const QString& folder);
 // Records a message box and presses OK.
 ModalScript::Step Acknowledge(Message* seen);
 // Records a question box and presses one of its buttons.

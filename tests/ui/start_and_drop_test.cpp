@@ -179,24 +179,29 @@ class StartAndDropTest final : public QObject {
       size = modal->size();
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       auto* details = modal->findChild<QTreeView*>("treeView");
-      if (dialog != nullptr && details != nullptr) {
-        dialog->setDirectory(fixture.Path(""));
-        const auto listed = [details] { return details->model()->rowCount(details->rootIndex()) > 0; };
-        (void)QTest::qWaitFor(listed, 2000);
-        QTest::qWait(100);
-        QStyleOptionViewItem option;
-        option.initFrom(details);
-        const QModelIndex first = details->model()->index(0, 0, details->rootIndex());
-        for (int column = 1; column < details->header()->count(); ++column) {
-          const QModelIndex cell = first.siblingAtColumn(column);
-          const int needed = details->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
-          if (details->header()->sectionSize(column) < needed) {
-            cut << QString("%1 (%2 < %3)")
-                       .arg(cell.data().toString())
-                       .arg(details->header()->sectionSize(column))
-                       .arg(needed);
+      if (dialog != nullptr && details != nullptr && ui_test::ShowFolder(*dialog, fixture.Path(""))) {
+        const auto cut_columns = [details] {
+          QStringList cut_now;
+          if (details->model()->rowCount(details->rootIndex()) == 0) return QStringList{"(no file listed)"};
+          QStyleOptionViewItem option;
+          option.initFrom(details);
+          const QModelIndex first = details->model()->index(0, 0, details->rootIndex());
+          for (int column = 1; column < details->header()->count(); ++column) {
+            const QModelIndex cell = first.siblingAtColumn(column);
+            const int needed = details->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+            if (details->header()->sectionSize(column) < needed) {
+              cut_now << QString("%1 (%2 < %3)")
+                             .arg(cell.data().toString())
+                             .arg(details->header()->sectionSize(column))
+                             .arg(needed);
+            }
           }
-        }
+          return cut_now;
+        };
+        // The header sizes its columns to their text in a pass of its own after the rows
+        // came in.
+        (void)QTest::qWaitFor([&] { return cut_columns().isEmpty(); }, 5000);
+        cut = cut_columns();
       } else {
         cut << "(no detail view)";
       }
