@@ -8,7 +8,7 @@ packages_for() {
     # qt6-wayland: Qt's Wayland platform plugin, so that the program runs natively there.
     run)   echo "cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n
                 qt6-wayland bash-completion" ;;
-    test)  echo "libgtest-dev libgmock-dev libgif-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
+    test)  echo "libgtest-dev libgmock-dev libgif-dev libxcb1-dev xvfb xauth x11-utils imagemagick xdotool openbox desktop-file-utils qt6-gtk-platformtheme
                 weston python3-pyatspi python3-dbus at-spi2-core dbus-daemon
                 python3 python3-pil python3-skimage clang libclang-rt-dev clang-tidy
                 appstream man-db groff-base lintian acl" ;;

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "ui/client_area.h"
+#include "ui/file_drop.h"
 #include "ui/frm_main.h"
 
 namespace ui {
@@ -20,9 +21,12 @@ void FrmMain::showEvent(QShowEvent* event) {
 }
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle() && event->type() == QEvent::Expose) {
-    // Queued: the window system finishes placing the window before a box is centred on it.
-    if (IsOnScreen()) QMetaObject::invokeMethod(this, &FrmMain::CameOnScreen, Qt::QueuedConnection);
+  if (watched == windowHandle()) {
+    if (event->type() == QEvent::Expose && IsOnScreen()) {
+      // Queued: the window system finishes placing the window before a box is centred on it.
+      QMetaObject::invokeMethod(this, &FrmMain::CameOnScreen, Qt::QueuedConnection);
+    }
+    AllowCopy(*event);  // a drag, before the widgets see it
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
 
@@ -32,6 +33,13 @@ std::optional<QByteArray> LocalPath(QByteArray uri) {
   return path;
 }
 
+// Qt keeps a drop event's possible actions to itself; only a class derived from the event
+// reaches them.
+class PossibleActions final : public QDropEvent {
+ public:
+  static void Add(QDropEvent& event, Qt::DropAction action) { event.*(&PossibleActions::m_actions) |= action; }
+};
+
 // Copy, never Move: a file manager that is told the file was moved deletes it.
 bool AcceptAsCopy(QDropEvent* event) {
   const Qt::DropActions offered = event->possibleActions();
@@ -54,6 +62,14 @@ std::optional<QByteArray> FirstLocalFile(const QMimeData& data) {
     if (std::optional<QByteArray> path = LocalPath(uri)) return path;
   }
   return std::nullopt;
+}
+
+void AllowCopy(QEvent& event) {
+  const QEvent::Type type = event.type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  auto& drag = static_cast<QDropEvent&>(event);
+  if (!(drag.possibleActions() & (Qt::CopyAction | Qt::LinkAction))) PossibleActions::Add(drag, Qt::CopyAction);
 }
 
 // The window takes drops on every part of it: its children take none, so Qt hands each drop

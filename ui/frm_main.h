@@ -62,7 +62,8 @@ class FrmMain final : public QMainWindow {
   // wheel, from its bars (ViewScrollBar) and the picture (PictureSurface).
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  // The native window's Expose (boxes_on_screen.cpp).
+  // The native window's Expose (boxes_on_screen.cpp), and the drags it is handed before the
+  // widgets (file_drop.cpp).
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,6 +1,7 @@
 // A drag source for the tests under Xvfb, as a file manager is one: a window that starts a
 // drag of one file as a text/uri-list (copy or move offered) when pressed, and prints the
-// action the drop target took ("copy", "move", "link" or "none") once the drag has ended.
+// action a target answers as the drag goes over it ("over copy") and the one the drop
+// target took once the drag has ended ("ended copy"; "move", "link" or "none").
 // Usage: ui_drag_source FILE
 #include <QApplication>
 #include <QDrag>
@@ -12,6 +13,15 @@
 #include <cstdio>
 
 namespace {
+
+void Say(const char* what, Qt::DropAction action) {
+  std::printf("%s %s\n", what,
+              action == Qt::CopyAction   ? "copy"
+              : action == Qt::MoveAction ? "move"
+              : action == Qt::LinkAction ? "link"
+                                         : "none");
+  std::fflush(stdout);
+}
 
 class Source final : public QLabel {
  public:
@@ -28,12 +38,9 @@ class Source final : public QLabel {
     // On the heap and kept: the target reads the data after exec() has returned here.
     auto* drag = new QDrag(this);
     drag->setMimeData(list);
-    const Qt::DropAction taken = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    std::printf("%s\n", taken == Qt::CopyAction   ? "copy"
-                        : taken == Qt::MoveAction ? "move"
-                        : taken == Qt::LinkAction ? "link"
-                                                  : "none");
-    std::fflush(stdout);
+    // Once a target has answered: the test releases the button only then.
+    connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) { Say("over", action); });
+    Say("ended", drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction));
   }
 
  private:

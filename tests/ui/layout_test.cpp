@@ -178,12 +178,15 @@ class LayoutTest final : public QObject {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QPoint>("maxima");
     // The first picture is 1000 x 800, a GIF; the viewport is 296 x 190.
-    QTest::newRow("Load GIF of the same file") << "load" << "first.gif" << QSize(1000, 800) << QPoint(704, 610);
-    QTest::newRow("Open of another picture of that size")
-        << "open" << "same.bmp" << QSize(1000, 800) << QPoint(704, 610);
+    QTest::newRow("Load GIF of the same file") << "load"
+                                               << "first.gif" << QSize(1000, 800) << QPoint(704, 610);
+    QTest::newRow("Open of another picture of that size") << "open"
+                                                          << "same.bmp" << QSize(1000, 800) << QPoint(704, 610);
     QTest::newRow("a drop of a smaller one that still overflows")
-        << "drop" << "smaller.gif" << QSize(400, 300) << QPoint(104, 110);
-    QTest::newRow("Open of a larger one") << "open" << "larger.bmp" << QSize(2000, 1500) << QPoint(1704, 1310);
+        << "drop"
+        << "smaller.gif" << QSize(400, 300) << QPoint(104, 110);
+    QTest::newRow("Open of a larger one") << "open"
+                                          << "larger.bmp" << QSize(2000, 1500) << QPoint(1704, 1310);
   }
   void aNewPictureShowsItsCornerWithTheBarsAtZero() {
     QFETCH(QString, how);

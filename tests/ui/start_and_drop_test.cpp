@@ -250,43 +250,50 @@ class StartAndDropTest final : public QObject {
     QCOMPARE(ui::FirstLocalFile(data).value_or(QByteArray()), path);
   }
 
-  // A drop anywhere on the window, as Qt delivers it to the part under the pointer.
+  // A drop anywhere on the window, as the window system hands it to the window's native
+  // window, which gives it to the part under the pointer.
   void dropsOnTheWindow_data() {
-    QTest::addColumn<QString>("list");  // "$" stands for the test's folder
-    QTest::addColumn<int>("offered");   // Qt::DropActions
-    QTest::addColumn<QString>("part");  // the widget under the pointer
-    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("list");     // "$" stands for the test's folder
+    QTest::addColumn<int>("offered");      // Qt::DropActions
+    QTest::addColumn<QString>("part");     // the widget under the pointer
+    QTest::addColumn<int>("answer");       // the Qt::DropAction taken; IgnoreAction: refused
     QTest::addColumn<QString>("message");  // empty: none
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<int>("modifiers");  // Qt::KeyboardModifiers held over the drop
     const int copy_or_move = Qt::CopyAction | Qt::MoveAction;
+    const int copy = Qt::CopyAction, link = Qt::LinkAction, refused = Qt::IgnoreAction;
     QTest::newRow("a GIF on the view: Load GIF with its box")
         << "file://$/x.gif\r\n"
-        << copy_or_move << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
+        << copy_or_move << "PicClip" << copy << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a BMP on a bar: Open") << "file://$/x.bmp\r\n"
-                                          << copy_or_move << "VSol" << true << "" << QSize(12, 34) << 0;
+                                          << copy_or_move << "VSol" << copy << "" << QSize(12, 34) << 0;
     QTest::newRow("on the menu bar, the first of two") << "file://$/x.bmp\r\nfile://$/x.gif\r\n"
-                                                       << copy_or_move << "menuBar" << true << "" << QSize(12, 34) << 0;
+                                                       << copy_or_move << "menuBar" << copy << "" << QSize(12, 34) << 0;
     QTest::newRow("a name with a space and Chinese")
-        << "file://$/%E7%8C%AB%201.gif" << copy_or_move << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
+        << "file://$/%E7%8C%AB%201.gif" << copy_or_move << "PicClip" << copy << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a missing GIF: Load GIF's failure")
-        << "file://$/none.gif" << copy_or_move << "PicClip" << true << "加载失败！" << QSize(0, 0) << 0;
+        << "file://$/none.gif" << copy_or_move << "PicClip" << copy << "加载失败！" << QSize(0, 0) << 0;
     QTest::newRow("a link only, taken as a link")
-        << "file://$/x.gif" << int(Qt::LinkAction) << "PicClip" << true << "加载成功！" << QSize(40, 30) << 0;
-    // Taking a move would tell the file manager to delete the file.
-    QTest::newRow("a move only: refused")
-        << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << false << "" << QSize(0, 0) << 0;
+        << "file://$/x.gif" << link << "PicClip" << link << "加载成功！" << QSize(40, 30) << 0;
+    // gThumb's Move and Ask reach Qt as Move alone. Taking a move would tell the file manager
+    // to delete the file; X lets the answer be Copy.
+    QTest::newRow("a move only: taken as a copy")
+        << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << copy << "加载成功！" << QSize(40, 30) << 0;
+    QTest::newRow("a move or a link: taken as a link") << "file://$/x.gif" << int(Qt::MoveAction | Qt::LinkAction)
+                                                       << "PicClip" << link << "加载成功！" << QSize(40, 30) << 0;
     // Shift asks the file manager for a move, which it then proposes: still taken as a copy.
-    QTest::newRow("a move proposed: taken as a copy") << "file://$/x.gif" << copy_or_move << "PicClip" << true
+    QTest::newRow("a move proposed: taken as a copy") << "file://$/x.gif" << copy_or_move << "PicClip" << copy
                                                       << "加载成功！" << QSize(40, 30) << int(Qt::ShiftModifier);
     QTest::newRow("a web address: ignored")
-        << "https://example.org/x.gif" << copy_or_move << "PicClip" << false << "" << QSize(0, 0) << 0;
+        << "https://example.org/x.gif" << copy_or_move << "PicClip" << refused << "" << QSize(0, 0) << 0;
+    QTest::newRow("a web address that offers a move only: ignored")
+        << "https://example.org/x.gif" << int(Qt::MoveAction) << "PicClip" << refused << "" << QSize(0, 0) << 0;
   }
   void dropsOnTheWindow() {
     QFETCH(QString, list);
     QFETCH(int, offered);
     QFETCH(QString, part);
-    QFETCH(bool, taken);
+    QFETCH(int, answer);
     QFETCH(QString, message);
     QFETCH(QSize, shown);
     QFETCH(int, modifiers);
@@ -297,26 +304,32 @@ class StartAndDropTest final : public QObject {
     QVERIFY(ui_test::PatternImage(12, 34).save(fixture.Path("x.bmp"), "BMP"));
     QWidget* target = part == "menuBar" ? fixture.Window().menuWidget() : fixture.Window().findChild<QWidget*>(part);
     QVERIFY(target != nullptr);
+    QWindow* native = fixture.Window().windowHandle();
 
     QMimeData data;
     const QByteArray folder = FileUrl(fixture.Path("")).mid(7);
     data.setData("text/uri-list", list.toLatin1().replace("$", folder));
-    const QPoint at(target->width() / 2, target->height() / 2);
+    const QPoint at = target->mapTo(&fixture.Window(), target->rect().center());
+    const QWidget* under = fixture.Window().childAt(at);
+    QVERIFY(under == target || target->isAncestorOf(under));
     const auto actions = Qt::DropActions(offered);
     const auto held = Qt::KeyboardModifiers(modifiers);
+    const auto taken = static_cast<Qt::DropAction>(answer);
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, held);
-    QApplication::sendEvent(target, &enter);
-    QCOMPARE(enter.isAccepted(), taken);
+    QApplication::sendEvent(native, &enter);
+    QCOMPARE(enter.isAccepted(), taken != Qt::IgnoreAction);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, held);
+    QApplication::sendEvent(native, &move);
+    QCOMPARE(move.isAccepted(), taken != Qt::IgnoreAction);
+    if (move.isAccepted()) QCOMPARE(move.dropAction(), taken);
     Message seen;
     ModalScript script;
     if (!message.isEmpty()) script.Then(Acknowledge(&seen));
     QDropEvent drop(at, actions, &data, Qt::LeftButton, held);
     if (held & Qt::ShiftModifier) QCOMPARE(drop.proposedAction(), Qt::MoveAction);
-    QApplication::sendEvent(target, &drop);
-    QCOMPARE(drop.isAccepted(), taken);
-    if (taken) {
-      QCOMPARE(drop.dropAction(), actions & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
-    }
+    QApplication::sendEvent(native, &drop);
+    QCOMPARE(drop.isAccepted(), taken != Qt::IgnoreAction);
+    if (drop.isAccepted()) QCOMPARE(drop.dropAction(), taken);
     QVERIFY(WentAsScripted(script));  // the command runs once the drop has been answered
     QCOMPARE(seen.text.split('\n').value(0), message);
     QCOMPARE(fixture.PicData().size(), shown);
