@@ -1,5 +1,6 @@
 // When the window's boxes show: only once the window is on screen, so that the window
-// manager has placed it and a box is centred over it rather than at the screen's corner.
+// manager has placed it and a box is centred over it rather than at the screen's corner;
+// and the keys back to the window once they have closed.
 #include <QEvent>
 #include <QMetaObject>
 #include <QShowEvent>
@@ -29,6 +30,15 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     AllowCopy(*event);  // a drag, before the widgets see it
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool FrmMain::event(QEvent* event) {
+  // The last box or dialog over the window has closed. An X window manager gives the focus
+  // back to the window, but a Wayland compositor need not (it gives it to no surface, or
+  // only once its closing animation is over), and the offscreen platform never does: the
+  // window asks for it, and Qt hands the keys to the part that had them.
+  if (event->type() == QEvent::WindowUnblocked && isVisible() && !isMinimized()) activateWindow();
+  return QMainWindow::event(event);
 }
 
 bool FrmMain::IsOnScreen() const { return isVisible() && windowHandle() != nullptr && windowHandle()->isExposed(); }

@@ -53,6 +53,9 @@ class FrmMain final : public QMainWindow {
   void StartWith(const std::string& path);
 
  protected:
+  // The keys back to the window when the boxes and dialogs over it have closed
+  // (boxes_on_screen.cpp).
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -9,8 +9,19 @@
 # WESTON_DESKTOP_COLOUR (the desktop's colour, as RRGGBB). WESTON_SCREEN sets the output's
 # size in logical pixels (default 800x600), WESTON_SCALE its scale (default 1): at 2 the
 # output, and a screenshot of it, has twice as many pixels each way.
-# Usage: with_weston.sh COMMAND [ARGUMENTS...]
+# The headless back end has no seat: no keyboard, so no window ever has the keyboard focus.
+# With --keyboard weston runs instead as a window on the X server of DISPLAY (under
+# with_xvfb.sh) through its X11 back end, whose seat has a keyboard and a pointer, and gives
+# the focus as a desktop does.
+# Usage: with_weston.sh [--keyboard] COMMAND [ARGUMENTS...]
 set -eu
+
+backend=headless-backend.so
+if [ "${1:-}" = "--keyboard" ]; then
+  [ -n "${DISPLAY:-}" ] || { echo "with_weston.sh: --keyboard needs an X server (with_xvfb.sh)" >&2; exit 1; }
+  backend=x11-backend.so
+  shift
+fi
 
 desktop=204080
 screen=${WESTON_SCREEN:-800x600}
@@ -29,7 +40,7 @@ INI
 socket=wayland-lumikett
 # The trap below stops weston when this script ends; should the script itself be killed
 # (a test's time running out), the kernel ends weston with it.
-XDG_RUNTIME_DIR=$runtime setpriv --pdeathsig TERM weston --backend=headless-backend.so --use-pixman --debug \
+XDG_RUNTIME_DIR=$runtime setpriv --pdeathsig TERM weston --backend="$backend" --use-pixman --debug \
   --socket="$socket" --width="${screen%x*}" --height="${screen#*x}" \
   --scale="$WESTON_SCALE" \
   --config="$runtime/weston.ini" --log="$runtime/weston.log" >/dev/null 2>&1 &
