@@ -82,7 +82,7 @@ until [ -n "$window" ] && box_shown; do
   sleep 0.1
   [ -n "$window" ] || window=$(request 'xdg_surface@[0-9]*\.get_toplevel(new id xdg_toplevel@\([0-9]*\))' | head -n 1)
 done
-sleep 0.5  # drawn by now; the screenshot is for people to look at
+# On the output means mapped with a buffer: the screenshot, for people to look at, shows it.
 screenshot "$folder/box-screenshot.png"
 stop
 ids=$(request 'xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")')

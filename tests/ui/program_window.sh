@@ -51,10 +51,19 @@ height=$(field "$window" Height)
 [ "$width" -eq $((picture_width + 16)) ] || fail "window width $width, want $((picture_width + 16))"
 menu=$((height - picture_height - 16))
 [ "$menu" -gt 0 ] && [ "$menu" -le 44 ] || fail "window height $height, want $((picture_height + 16)) + a menu bar"
-# The window as the desktop shows it, with the window manager's frame.
-import -frame -window "$window" "$screenshot"
-colours=$(identify -format '%k' "$screenshot")
-[ "$colours" -gt 100 ] || fail "the screenshot has $colours colours: no picture shown"
+# The window as the desktop shows it, with the window manager's frame, once it shows the
+# picture (a loaded machine may paint it well after the window has settled).
+shows_picture() {
+  import -frame -window "$window" "$screenshot"
+  colours=$(identify -format '%k' "$screenshot")
+  [ "$colours" -gt 100 ]
+}
+tries=0
+until shows_picture; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 100 ] || fail "the screenshot has $colours colours: no picture shown"
+  sleep 0.1
+done
 echo "FILE start: ${width}x${height}, screenshot $screenshot with $colours colours"
 stop
 
