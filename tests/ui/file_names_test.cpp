@@ -3,8 +3,11 @@
 // writes the file it showed, never one under the converted name, and asks before it
 // replaces it as it asks for any other file. A FIFO is refused at once.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QListView>
 #include <QTest>
 
@@ -124,10 +127,11 @@ class FileNamesTest final : public QObject {
     QCOMPARE(fixture.PicData().size(), QSize(21, 13));
   }
 
-  // Qt's dialog lists no name that is not UTF-8: its reading of a folder skips them (in Qt 6.4
-  // and 6.8 alike), so Open and Load GIF reach such a file only by the name they offer after
-  // a FILE start or a drop, as the README says. A Qt that lists them fails here: the README
-  // is then to say so.
+  // Qt's dialog lists no name that is not UTF-8, and what else it lists of such a folder is
+  // what Qt itself reads of it: Qt 6.4 skips the name, Qt 6.8 stops reading the folder there,
+  // so that the names after it in the folder's order are missing too. Open and Load GIF reach
+  // such a file only by the name they offer after a FILE start or a drop, as the README says.
+  // A Qt that lists such names fails here: the README is then to say so.
   void theDialogsListNoNameThatIsNotUtf8_data() {
     QTest::addColumn<QString>("item");
     QTest::newRow("Open") << "mnuOpen";
@@ -137,33 +141,39 @@ class FileNamesTest final : public QObject {
     QFETCH(QString, item);
     WindowFixture fixture;
     QVERIFY(fixture.Show());
-    const std::string folder = Local(fixture.Path(""));
-    testing_support::WriteFileBytes(folder + "/plain.gif", Gif(2, 2));
-    testing_support::WriteFileBytes(folder + "/pic\xff.gif", Gif(3, 3));
+    const QString folder = fixture.Path("");
+    testing_support::WriteFileBytes(Local(folder) + "/plain.gif", Gif(2, 2));
+    testing_support::WriteFileBytes(Local(folder) + "/pic\xff.gif", Gif(3, 3));
+    testing_support::WriteFileBytes(Local(folder) + "/zebra.gif", Gif(4, 4));
     QStringList shown;
+    bool loaded = false;
     ModalScript script;
     script.Then([&](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->setDirectory(fixture.Path(""));
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* model = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
+      if (model != nullptr) {
+        // The model reads a folder in the background and says when it is done; the rows
+        // it read are in by then. No QTRY_VERIFY here: a failure would return before the
+        // dialog is cancelled.
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& path) {
+          loaded = loaded || QFileInfo(path).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
+        });
+        dialog->setDirectory(folder);
+        (void)QTest::qWaitFor([&] { return loaded; }, 5000);
         QListView* list = dialog->findChild<QListView*>("listView");
-        const auto rows = [list] {
-          QStringList names;
-          for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-            names << list->model()->index(row, 0, list->rootIndex()).data().toString();
-          }
-          return names;
-        };
-        // The model reads the folder in the background, every entry of it in one pass: once
-        // the plain name is in, so is any other the pass gave. No QTRY_VERIFY here: a
-        // failure would return before the dialog is cancelled.
-        (void)QTest::qWaitFor([&] { return rows().contains("plain.gif"); }, 5000);
-        shown = rows();
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+          shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        }
       }
       ui_test::Cancel()(modal);
     });
     QVERIFY(Trigger(fixture.Window(), qPrintable(item)));
     QVERIFY(WentAsScripted(script));
-    QCOMPARE(shown, QStringList{"plain.gif"});
+    QVERIFY(loaded);
+    shown.sort();
+    QCOMPARE(shown, QDir(folder).entryList(QDir::Files, QDir::Name));
+    QVERIFY2(!shown.join(' ').contains(QChar(0xFFFD)), qPrintable(shown.join(' ')));
+    QVERIFY(shown.size() < 3);
   }
 
   // A FIFO as FILE: one error box at once (before, the window froze opening it).
