@@ -48,10 +48,12 @@ compositor=$!
 trap 'kill "$compositor" 2>/dev/null; wait "$compositor" 2>/dev/null || true; rm -rf "$runtime"' EXIT INT TERM
 
 # The socket is there once weston accepts clients; its shell draws the desktop soon after.
+# While weston runs; the bound of two minutes is only for one that hangs, as a loaded machine
+# can take more than seconds to start it.
 tries=0
 until [ -S "$runtime/$socket" ]; do
   tries=$((tries + 1))
-  if [ "$tries" -gt 100 ] || ! kill -0 "$compositor" 2>/dev/null; then
+  if [ "$tries" -gt 1200 ] || ! kill -0 "$compositor" 2>/dev/null; then
     echo "with_weston.sh: weston did not start" >&2
     cat "$runtime/weston.log" >&2 2>/dev/null || true
     exit 1

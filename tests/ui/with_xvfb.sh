@@ -18,15 +18,16 @@ server=$!
 managed=""
 trap 'kill $managed "$server" 2>/dev/null; wait $managed "$server" 2>/dev/null || true; rm -rf "$state"' EXIT INT TERM
 
-# wait_for WHAT PID CONDITION...: until the condition holds, for 10 s at most, while PID runs;
-# otherwise what WHAT said ends the run.
+# wait_for WHAT PID CONDITION...: until the condition holds, while PID runs; otherwise what
+# WHAT said ends the run. A server or manager that fails ends, so the bound of two minutes is
+# only for one that hangs: on a loaded machine openbox took more than the 10 s once allowed.
 wait_for() {
   what=$1 pid=$2
   shift 2
   tries=0
   until "$@"; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+    if [ "$tries" -gt 1200 ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "with_xvfb.sh: $what did not start$(kill -0 "$pid" 2>/dev/null || echo ' (it ended)'):" >&2
       tail -n 20 "$state/$what.log" >&2
       exit 1
