@@ -16,45 +16,166 @@ namespace {
 constexpr std::int32_t MinCodeSize = 8;
 
 // The dictionary is a trie: string N is string P followed by Suffix[N], reachable only
-// through P's child list (FirstChild[P], then NextSibling...). 0 means none, since code 0
-// is nobody's child.
+// through P's child list (FirstChild[P], then NextSibling...), in the order the strings were
+// added. 0 means none, since code 0 is nobody's child.
 //
-// A child-list step is a chain of dependent loads, so each costs a load's latency: the
-// links are unsigned (a load that widens them needs no extra sign step), and a code's
-// NextSibling and Suffix sit side by side, one 4-byte entry, so a step touches one place.
+// Each string also keeps the set of pixels its children end in, and where its list ends. On
+// photographs and noise most look-ups find nothing, and walking a whole list to learn that,
+// one dependent load per child, was most of the encoder's time: a miss now costs one bit, and
+// the new string is linked in at the end without walking there. Only a look-up that will
+// find its child walks the list, comparing each child's Suffix in turn as before; the Suffix
+// it compares is a copy kept beside the link that leads to the child (FirstChild in the head,
+// NextSibling in the link), so that each step is one load and not two.
+//
+// A head also holds its first child's first child: in a flat run most pixels extend the
+// string by its first child, and with that copy two such pixels cost one load.
+//
+// A string's entries are set when it is added and the roots' when the table is cleared, so
+// a clear touches 256 of each, not 4097; entries at NextCode and beyond are stale and never
+// read.
 struct Dictionary {
-  struct Entry {
+  static constexpr std::uint16_t kNoSuffix = 0xFFFF;  // no pixel equals it
+
+  // What a look-up reads first, indexed by the string matched.
+  struct Head {
+    std::uint16_t FirstChild;
+    std::uint16_t first_suffix;       // Suffix[FirstChild], or kNoSuffix without children
+    std::uint16_t grandchild;         // FirstChild[FirstChild]
+    std::uint16_t grandchild_suffix;  // Suffix[grandchild], or kNoSuffix without one
+  };
+  // One step of a walk. The links are unsigned, so a load that widens them needs no extra
+  // sign step.
+  struct Link {
     std::uint16_t NextSibling;
     std::uint8_t Suffix;
-    std::uint8_t unused;
+    std::uint8_t next_suffix;  // Suffix[NextSibling]
   };
-  std::array<std::uint16_t, kCodeTableSize> FirstChild;
-  std::array<Entry, kCodeTableSize> entries;
+  // What only adding a string reads.
+  struct Tail {
+    std::uint16_t last_child;  // the end of the list, where the next child is linked in
+    std::uint16_t parent;      // the string this one extends
+  };
+
+  static constexpr Head kChildless = {0, kNoSuffix, 0, kNoSuffix};
+
+  std::array<Head, kCodeTableSize> heads;
+  std::array<Link, kCodeTableSize> links;
+  std::array<Tail, kCodeTableSize> tails;
+  // Bit c of entry N: a child of N ends in pixel c. 32 bytes a string, 128 KiB in all.
+  std::array<std::array<std::uint64_t, 4>, kCodeTableSize> child_pixels;
 };
 
-// Packs codes least significant bit first and cuts the bytes into data sub-blocks. Bits
-// gather in a 64-bit BitBuffer and go out several bytes at a time, so most codes cost a
-// shift and an OR; a sub-block still goes out as soon as its 255th byte is in.
-class CodeStream {
+// The code-stream state, copied into the per-pixel loop and out of it as one, so that it
+// stays in registers there.
+struct CodeState {
+  std::int32_t CodeWidth;    // 9..12
+  std::int32_t CodeLimit;    // 2^CodeWidth
+  std::int32_t NextCode;     // 258..4097
+  std::int32_t BitCount;     // 0..7 between codes
+  std::int32_t BlockLength;  // data bytes in BlockBuffer: 0..254 between codes
+  std::uint64_t BitBuffer;   // at most 7 + 12 bits in use
+  std::size_t Prefix;        // longest string matched so far; 64-bit, so it indexes unwidened
+};
+
+// The LZW compression of the pixel walk, its codes packed least significant bit first and cut
+// into data sub-blocks. The dictionary, the block buffer and the state are one object, so
+// that the per-pixel loop reaches all of them from one register.
+class Compressor {
  public:
-  explicit CodeStream(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = kMaxSubBlockSize; }
+  explicit Compressor(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = kMaxSubBlockSize; }
+
+  // The clear code, 9 bits wide, and an empty dictionary.
+  void Start() {
+    state_ = {MinCodeSize + 1, 0, 0, 0, 0, 0, 0};
+    ClearTable(state_);
+  }
 
   bool Failed() const { return failed_; }
 
-  // Places the code directly above the bits already held.
-  void EmitCode(std::uint32_t code, std::int32_t width) {
-    BitBuffer |= std::uint64_t{code} << BitCount;
-    BitCount += width;
-    if (BitCount >= 32) DrainBits();
+  // Compresses one row's pixels onto the string matched so far. Out of line, so that the
+  // loop has every register to itself.
+  [[gnu::noinline]] void AddRow(const std::uint8_t* cursor, const std::uint8_t* const row_end) {
+    if (!started_) {
+      state_.Prefix = *cursor++;
+      started_ = true;
+    }
+    CodeState state = state_;
+    std::size_t matched = state.Prefix;
+    while (cursor != row_end) {
+      const std::uint32_t pixel = *cursor++;
+      Dictionary::Head& head = strings_.heads[matched];
+      if (head.first_suffix == pixel) {
+        // Found at the first child; and the next pixel too, when it is that child's first.
+        if (cursor != row_end && head.grandchild_suffix == *cursor) {
+          ++cursor;
+          matched = head.grandchild;
+        } else {
+          matched = head.FirstChild;
+        }
+        continue;
+      }
+      std::uint64_t& pixels_word = strings_.child_pixels[matched][pixel >> 6];
+      const std::uint64_t pixel_bit = std::uint64_t{1} << (pixel & 63);
+      if ((pixels_word & pixel_bit) != 0) {
+        // In the list, after the first child: the walk ends where it is.
+        std::size_t k = head.FirstChild;
+        while (strings_.links[k].next_suffix != pixel) k = strings_.links[k].NextSibling;
+        matched = strings_.links[k].NextSibling;
+        continue;
+      }
+      // Not found: the new string is linked in at the end of the list.
+      pixels_word |= pixel_bit;
+      const auto next = static_cast<std::uint16_t>(state.NextCode);
+      Dictionary::Tail& tail = strings_.tails[matched];
+      if (tail.last_child == 0) {
+        head.FirstChild = next;
+        head.first_suffix = static_cast<std::uint16_t>(pixel);
+        Dictionary::Head& above = strings_.heads[tail.parent];
+        if (above.FirstChild == matched) {
+          above.grandchild = next;
+          above.grandchild_suffix = static_cast<std::uint16_t>(pixel);
+        }
+      } else {
+        Dictionary::Link& before = strings_.links[tail.last_child];
+        before.NextSibling = next;
+        before.next_suffix = static_cast<std::uint8_t>(pixel);
+      }
+      tail.last_child = next;
+      strings_.heads[next] = Dictionary::kChildless;
+      strings_.links[next] = {0, static_cast<std::uint8_t>(pixel), 0};
+      strings_.tails[next] = {0, static_cast<std::uint16_t>(matched)};
+      strings_.child_pixels[next] = {};
+      EmitCode(state, static_cast<std::uint32_t>(matched));
+      ++state.NextCode;
+      // Strict: the width grows once the code equal to CodeLimit has been given out, which
+      // is the point where a decoder, one entry behind, grows its own.
+      if (state.NextCode > state.CodeLimit) {
+        if (state.CodeWidth < kMaxCodeWidth) {
+          ++state.CodeWidth;
+          state.CodeLimit *= 2;
+        } else {
+          ClearTable(state);
+        }
+      }
+      matched = pixel;
+    }
+    state.Prefix = matched;
+    state_ = state;
   }
 
-  // Writes out the bits still held, the last short sub-block and the terminator.
+  // The last string, the end code, the bits still held, the last short sub-block and the
+  // terminator.
   bool Finish() {
-    if (BitCount != 0) BitCount = (BitCount + 7) & ~7;  // the last byte's high bits are 0
-    while (BitCount > 0) PutByte();
-    if (BlockLength != 0) {
-      BlockBuffer[0] = static_cast<std::uint8_t>(BlockLength);
-      Write({BlockBuffer, static_cast<std::size_t>(BlockLength) + 1});
+    CodeState& state = state_;
+    if (started_) EmitCode(state, static_cast<std::uint32_t>(state.Prefix));
+    EmitCode(state, EndCode);
+    if (state.BitCount != 0) {
+      state.BitCount = 8;  // the last byte, its high bits 0
+      DrainBits(state);
+    }
+    if (state.BlockLength != 0) {
+      BlockBuffer[0] = static_cast<std::uint8_t>(state.BlockLength);
+      Write({BlockBuffer, static_cast<std::size_t>(state.BlockLength) + 1});
     }
     const std::uint8_t terminator = kBlockTerminator;
     Write({&terminator, 1});
@@ -62,131 +183,68 @@ class CodeStream {
   }
 
  private:
-  // Moves the whole bytes of BitBuffer into BlockBuffer, writing each full sub-block.
-  void DrainBits() {
-    const std::int32_t whole = BitCount >> 3;
-    if (BlockLength + 8 <= kFullBlock) {
-      // Eight bytes stored at once; those above `whole` are rewritten by the next drain.
-      std::memcpy(BlockBuffer + 1 + BlockLength, &BitBuffer, 8);
-      BlockLength += whole;
-      BitBuffer >>= whole * 8;  // whole is at most 5: never a shift by 64
-      BitCount -= whole * 8;
-      return;
-    }
-    while (BitCount >= 8) PutByte();
+  // Places the code directly above the bits already held.
+  void EmitCode(CodeState& state, std::uint32_t code) {
+    state.BitBuffer |= std::uint64_t{code} << state.BitCount;
+    state.BitCount += state.CodeWidth;
+    DrainBits(state);
   }
 
-  void PutByte() {
-    BlockBuffer[++BlockLength] = static_cast<std::uint8_t>(BitBuffer);
-    BitBuffer >>= 8;
-    BitCount -= 8;
-    if (BlockLength == kFullBlock) {
-      Write(BlockBuffer);  // size byte 255 and the 255 data bytes
-      BlockLength = 0;
+  // Moves the whole bytes of BitBuffer into BlockBuffer: eight bytes stored at once, whatever
+  // their count, so that no branch on it is guessed wrong; those past the whole ones are
+  // stored again by the next code. A sub-block goes out as soon as its 255th byte is in.
+  void DrainBits(CodeState& state) {
+    std::memcpy(BlockBuffer + 1 + state.BlockLength, &state.BitBuffer, 8);
+    const std::int32_t whole = state.BitCount >> 3;  // at most 2
+    state.BlockLength += whole;
+    state.BitBuffer >>= whole * 8;
+    state.BitCount &= 7;
+    if (state.BlockLength >= kFullBlock) {
+      WriteFullBlock();
+      state.BlockLength -= kFullBlock;
     }
+  }
+
+  // The size byte 255 and the 255 data bytes; a byte past them starts the next sub-block.
+  [[gnu::noinline]] void WriteFullBlock() {
+    Write({BlockBuffer, 1 + kFullBlock});
+    BlockBuffer[1] = BlockBuffer[1 + kFullBlock];
   }
 
   void Write(std::span<const std::uint8_t> bytes) {
     if (!failed_ && !file_.Write(bytes)) failed_ = true;
   }
 
+  // The clear code at the current width, then an empty dictionary.
+  void ClearTable(CodeState& state) {
+    EmitCode(state, ClearCode);
+    state.CodeWidth = MinCodeSize + 1;
+    state.NextCode = EndCode + 1;
+    state.CodeLimit = 1 << state.CodeWidth;
+    ClearRoots();
+  }
+
+  // The roots without children. Their parent is the clear code, whose head no look-up reads;
+  // it names a first child no root can be, so that no root is taken for its first child.
+  [[gnu::noinline]] void ClearRoots() {
+    std::fill_n(strings_.heads.begin(), ClearCode, Dictionary::kChildless);
+    std::fill_n(strings_.tails.begin(), ClearCode, Dictionary::Tail{0, ClearCode});
+    std::fill_n(strings_.child_pixels.begin(), ClearCode, std::array<std::uint64_t, 4>{});
+    strings_.heads[ClearCode] = {EndCode, Dictionary::kNoSuffix, 0, Dictionary::kNoSuffix};
+  }
+
+  static constexpr std::int32_t ClearCode = 1 << MinCodeSize;  // 256
+  static constexpr std::int32_t EndCode = ClearCode + 1;       // 257
   static constexpr std::int32_t kFullBlock = kMaxSubBlockSize;
 
   platform::ByteSink& file_;
   bool failed_ = false;
-  std::uint64_t BitBuffer = 0;                     // at most 31 + 12 bits in use
-  std::int32_t BitCount = 0;                       // below 32 between codes
-  std::int32_t BlockLength = 0;                    // data bytes in BlockBuffer: 0..254 between codes
-  std::uint8_t BlockBuffer[1 + kMaxSubBlockSize];  // [0] is the size byte
-};
-
-// The LZW compression of the pixel walk into `stream`. The state lives in locals so that
-// the per-pixel loop keeps it in registers.
-class Compressor {
- public:
-  Compressor(CodeStream& stream, Dictionary& dictionary) : stream_(stream), strings_(dictionary) { ClearTable(); }
-
-  // Compresses one row's pixels onto the string matched so far.
-  void AddRow(const std::uint8_t* cursor, const std::uint8_t* const row_end) {
-    if (!started_) {
-      Prefix = *cursor++;
-      started_ = true;
-    }
-    // The loop works on copies of Prefix, NextCode, CodeLimit and CodeWidth, which stay in
-    // registers, and writes them back after the row. 64-bit `matched`: it indexes with no
-    // widening step.
-    std::size_t matched = static_cast<std::size_t>(Prefix);
-    std::int32_t next = NextCode;
-    std::int32_t limit = CodeLimit;
-    std::int32_t width = CodeWidth;
-    auto& FirstChild = strings_.FirstChild;
-    auto& entries = strings_.entries;
-    while (cursor != row_end) {
-      const std::uint8_t pixel = *cursor++;
-      // Look for the pixel among the children of the string matched. `link` is the field
-      // naming the next child to look at, FirstChild of that string and then each child's
-      // NextSibling; when the pixel is not there, the new string is linked in where the walk
-      // ran out.
-      std::uint16_t* link = &FirstChild[matched];
-      std::size_t k;
-      while ((k = *link) != 0 && entries[k].Suffix != pixel) link = &entries[k].NextSibling;
-      if (k != 0) {
-        matched = k;
-        continue;
-      }
-      *link = static_cast<std::uint16_t>(next);
-      stream_.EmitCode(static_cast<std::uint32_t>(matched), width);
-      entries[next].Suffix = pixel;
-      ++next;
-      // Strict: the width grows once the code equal to CodeLimit has been given out, which
-      // is the point where a decoder, one entry behind, grows its own.
-      if (next > limit) {
-        if (width < kMaxCodeWidth) {
-          ++width;
-          limit *= 2;
-        } else {
-          CodeWidth = width;
-          ClearTable();
-          next = NextCode;
-          limit = CodeLimit;
-          width = CodeWidth;
-        }
-      }
-      matched = pixel;
-    }
-    Prefix = static_cast<std::int32_t>(matched);
-    NextCode = next;
-    CodeLimit = limit;
-    CodeWidth = width;
-  }
-
-  // The last string and the end code.
-  void Finish() {
-    if (started_) stream_.EmitCode(static_cast<std::uint32_t>(Prefix), CodeWidth);
-    stream_.EmitCode(EndCode, CodeWidth);
-  }
-
- private:
-  // The clear code at the current width, then an empty dictionary.
-  void ClearTable() {
-    stream_.EmitCode(ClearCode, CodeWidth);
-    CodeWidth = MinCodeSize + 1;
-    NextCode = EndCode + 1;
-    CodeLimit = 1 << CodeWidth;
-    strings_.FirstChild.fill(0);
-    strings_.entries.fill({});
-  }
-
-  CodeStream& stream_;
-  Dictionary& strings_;  // every string given a code since the last clear
   bool started_ = false;
-
-  static constexpr std::int32_t ClearCode = 1 << MinCodeSize;  // 256
-  static constexpr std::int32_t EndCode = ClearCode + 1;       // 257
-  std::int32_t CodeWidth = MinCodeSize + 1;                    // 9..12
-  std::int32_t CodeLimit = 1 << CodeWidth;                     // 2^CodeWidth
-  std::int32_t NextCode = EndCode + 1;                         // 258..4097
-  std::int32_t Prefix = 0;                                     // longest string matched so far
+  CodeState state_{};
+  Dictionary strings_;  // every string given a code since the last clear
+  // [0] is the size byte. A drain stores 8 bytes from BlockLength, up to 7 of them past the
+  // sub-block; a byte it puts past a full one is carried to the next.
+  std::uint8_t BlockBuffer[1 + kFullBlock + 8];
 };
 
 // The palette entries the header says are in use: biClrUsed, 0 meaning all 256. The count has
@@ -223,8 +281,8 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   const std::int64_t stride = RowStride(header.biWidth, header.biBitCount);
 
   // Refused like a failed check, before anything is written, when there is no memory for it.
-  const std::unique_ptr<Dictionary> dictionary(new (std::nothrow) Dictionary());
-  if (dictionary == nullptr) return false;
+  const std::unique_ptr<Compressor> compressor(new (std::nothrow) Compressor(file));
+  if (compressor == nullptr) return false;
 
   // Image descriptor, colour table and code size.
   imageDescriptor.Width = static_cast<std::uint16_t>(header.biWidth);
@@ -242,8 +300,7 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
   if (local_table && !WriteColourTable(file, imageDescriptor.Flags, palette)) return false;
   if (!file.WriteByte(MinCodeSize)) return false;
 
-  CodeStream stream(file);
-  Compressor compressor(stream, *dictionary);
+  compressor->Start();
 
   const std::int32_t width = header.biWidth;
   const std::int32_t height = header.biHeight;
@@ -251,12 +308,11 @@ bool EncodeGifImage(std::span<const std::uint8_t> bitmapInfo, std::span<const st
     RowWalk walk(height, stride, (imageDescriptor.Flags & kInterlaced) != 0);
     do {
       const std::uint8_t* const cursor = pixels.data() + walk.Offset();
-      compressor.AddRow(cursor, cursor + width);
-      if (stream.Failed()) return false;
+      compressor->AddRow(cursor, cursor + width);
+      if (compressor->Failed()) return false;
     } while (walk.Next());
   }
-  compressor.Finish();
-  return stream.Finish();
+  return compressor->Finish();
 }
 
 }  // namespace gif
