@@ -69,6 +69,21 @@ if [ -x "$BUILD/lumikett" ]; then
       -- env MAGICK_CONFIGURE_PATH="$HERE" \
          convert "$INPUTS/save_photo_4096x3072.png" +dither -colors 256 "$OUT/theirs.gif"
   } >> "$TABLES"
+  # The same save from an 8-bit BMP, which needs no colour reduction, against giflib's
+  # program: the BMPs are our decoder's reading of the GIF inputs.
+  {
+    echo
+    echo "Save GIF of an 8-bit BMP as a whole process, median of 5 in turn (wall time, peak memory):"
+    echo
+    echo "| input | lumikett encode | giflib_encode | ratio |"
+    echo "|---|---|---|---|"
+    for name in photo_4096x3072 photo_4096x3072_interlaced screen_1920x1080 screen_3840x2160 noise_4096x3072; do
+      [ -s "$INPUTS/$name.bmp" ] || "$BUILD/lumikett" decode "$INPUTS/$name.gif" "$INPUTS/$name.bmp"
+      python3 "$HERE/whole_process.py" "$name" 5 \
+        -- "$BUILD/lumikett" encode "$INPUTS/$name.bmp" "$OUT/ours.gif" \
+        -- "$BUILD/bench/giflib_encode" "$INPUTS/$name.bmp" "$OUT/theirs.gif"
+    done
+  } >> "$TABLES"
 fi
 # Large pictures in bounded memory, each a process of its own.
 if [ -x "$BUILD/lumikett" ] && [ -x "$BUILD/bench/window_memory" ]; then
