@@ -24,15 +24,17 @@ constexpr std::int32_t MinCodeSize = 8;
 // one dependent load per child, was most of the encoder's time: a miss now costs one bit, and
 // the new string is linked in at the end without walking there. Only a look-up that will
 // find its child walks the list, comparing each child's Suffix in turn as before; the Suffix
-// it compares is a copy kept beside the link that leads to the child (FirstChild in the head,
-// NextSibling in the link), so that each step is one load and not two.
+// it compares is a copy kept beside the link that leads to the child (FirstChild in the
+// head, NextSibling in the link), and each link also holds the sibling after next and its
+// Suffix, so that one load brings the next two children of the walk.
 //
 // A head also holds its first child's first child: in a flat run most pixels extend the
 // string by its first child, and with that copy two such pixels cost one load.
 //
 // A string's entries are set when it is added and the roots' when the table is cleared, so
 // a clear touches 256 of each, not 4097; entries at NextCode and beyond are stale and never
-// read.
+// read. A walk never reads the copies past the end of its list, as it stops at the child it
+// knows is there.
 struct Dictionary {
   static constexpr std::uint16_t kNoSuffix = 0xFFFF;  // no pixel equals it
 
@@ -43,17 +45,21 @@ struct Dictionary {
     std::uint16_t grandchild;         // FirstChild[FirstChild]
     std::uint16_t grandchild_suffix;  // Suffix[grandchild], or kNoSuffix without one
   };
-  // One step of a walk. The links are unsigned, so a load that widens them needs no extra
-  // sign step.
+  // A step of a walk, at a child: the two after it. Unsigned, so a load that widens a link
+  // needs no extra sign step.
   struct Link {
     std::uint16_t NextSibling;
     std::uint8_t Suffix;
-    std::uint8_t next_suffix;  // Suffix[NextSibling]
+    std::uint8_t next_suffix;         // Suffix[NextSibling]
+    std::uint16_t after_next;         // NextSibling[NextSibling]
+    std::uint16_t after_next_suffix;  // Suffix[after_next]
   };
   // What only adding a string reads.
   struct Tail {
-    std::uint16_t last_child;  // the end of the list, where the next child is linked in
-    std::uint16_t parent;      // the string this one extends
+    std::uint16_t last_child;   // the end of the list, where the next child is linked in
+    std::uint16_t before_last;  // the child before it, whose after_next the new one becomes
+    std::uint16_t parent;       // the string this one extends
+    std::uint16_t unused;
   };
 
   static constexpr Head kChildless = {0, kNoSuffix, 0, kNoSuffix};
@@ -118,32 +124,48 @@ class Compressor {
       const std::uint64_t pixel_bit = std::uint64_t{1} << (pixel & 63);
       if ((pixels_word & pixel_bit) != 0) {
         // In the list, after the first child: the walk ends where it is.
-        std::size_t k = head.FirstChild;
-        while (strings_.links[k].next_suffix != pixel) k = strings_.links[k].NextSibling;
-        matched = strings_.links[k].NextSibling;
+        const Dictionary::Link* link = &strings_.links[head.FirstChild];
+        for (;;) {
+          if (link->next_suffix == pixel) {
+            matched = link->NextSibling;
+            break;
+          }
+          if (link->after_next_suffix == pixel) {
+            matched = link->after_next;
+            break;
+          }
+          link = &strings_.links[link->after_next];
+        }
         continue;
       }
       // Not found: the new string is linked in at the end of the list.
       pixels_word |= pixel_bit;
       const auto next = static_cast<std::uint16_t>(state.NextCode);
+      const auto suffix = static_cast<std::uint8_t>(pixel);
       Dictionary::Tail& tail = strings_.tails[matched];
       if (tail.last_child == 0) {
         head.FirstChild = next;
-        head.first_suffix = static_cast<std::uint16_t>(pixel);
+        head.first_suffix = suffix;
         Dictionary::Head& above = strings_.heads[tail.parent];
         if (above.FirstChild == matched) {
           above.grandchild = next;
-          above.grandchild_suffix = static_cast<std::uint16_t>(pixel);
+          above.grandchild_suffix = suffix;
         }
       } else {
-        Dictionary::Link& before = strings_.links[tail.last_child];
-        before.NextSibling = next;
-        before.next_suffix = static_cast<std::uint8_t>(pixel);
+        // With one child before, before_last is 0: a root's link, which no walk reads, as no
+        // root is anyone's child.
+        Dictionary::Link& last = strings_.links[tail.last_child];
+        last.NextSibling = next;
+        last.next_suffix = suffix;
+        Dictionary::Link& before_last = strings_.links[tail.before_last];
+        before_last.after_next = next;
+        before_last.after_next_suffix = suffix;
       }
+      tail.before_last = tail.last_child;
       tail.last_child = next;
       strings_.heads[next] = Dictionary::kChildless;
-      strings_.links[next] = {0, static_cast<std::uint8_t>(pixel), 0};
-      strings_.tails[next] = {0, static_cast<std::uint16_t>(matched)};
+      strings_.links[next] = {0, suffix, 0, 0, 0};
+      strings_.tails[next] = {0, 0, static_cast<std::uint16_t>(matched), 0};
       strings_.child_pixels[next] = {};
       EmitCode(state, static_cast<std::uint32_t>(matched));
       ++state.NextCode;
@@ -228,7 +250,7 @@ class Compressor {
   // it names a first child no root can be, so that no root is taken for its first child.
   [[gnu::noinline]] void ClearRoots() {
     std::fill_n(strings_.heads.begin(), ClearCode, Dictionary::kChildless);
-    std::fill_n(strings_.tails.begin(), ClearCode, Dictionary::Tail{0, ClearCode});
+    std::fill_n(strings_.tails.begin(), ClearCode, Dictionary::Tail{0, 0, ClearCode, 0});
     std::fill_n(strings_.child_pixels.begin(), ClearCode, std::array<std::uint64_t, 4>{});
     strings_.heads[ClearCode] = {EndCode, Dictionary::kNoSuffix, 0, Dictionary::kNoSuffix};
   }
