@@ -28,8 +28,9 @@ constexpr std::int32_t MinCodeSize = 8;
 // head, NextSibling in the link), and each link also holds the sibling after next and its
 // Suffix, so that one load brings the next two children of the walk.
 //
-// A head also holds its first child's first child: in a flat run most pixels extend the
-// string by its first child, and with that copy two such pixels cost one load.
+// A head also holds its first child's first child, and beside the heads each string keeps
+// the first child of that: in a flat run most pixels extend the string by its first child,
+// and with those copies three such pixels cost two loads side by side, not three in a row.
 //
 // A string's entries are set when it is added and the roots' when the table is cleared, so
 // a clear touches 256 of each, not 4097; entries at NextCode and beyond are stale and never
@@ -44,6 +45,11 @@ struct Dictionary {
     std::uint16_t first_suffix;       // Suffix[FirstChild], or kNoSuffix without children
     std::uint16_t grandchild;         // FirstChild[FirstChild]
     std::uint16_t grandchild_suffix;  // Suffix[grandchild], or kNoSuffix without one
+  };
+  // FirstChild[FirstChild[FirstChild]] and its Suffix (kNoSuffix without one).
+  struct Descendant {
+    std::uint16_t code;
+    std::uint16_t suffix;
   };
   // A step of a walk, at a child: the two after it. Unsigned, so a load that widens a link
   // needs no extra sign step.
@@ -65,6 +71,7 @@ struct Dictionary {
   static constexpr Head kChildless = {0, kNoSuffix, 0, kNoSuffix};
 
   std::array<Head, kCodeTableSize> heads;
+  std::array<Descendant, kCodeTableSize> great_grandchildren;
   std::array<Link, kCodeTableSize> links;
   std::array<Tail, kCodeTableSize> tails;
   // Bit c of entry N: a child of N ends in pixel c. 32 bytes a string, 128 KiB in all.
@@ -111,10 +118,17 @@ class Compressor {
       const std::uint32_t pixel = *cursor++;
       Dictionary::Head& head = strings_.heads[matched];
       if (head.first_suffix == pixel) {
-        // Found at the first child; and the next pixel too, when it is that child's first.
+        // Found at the first child; and the next pixels too, while each is the first child
+        // of the string before.
         if (cursor != row_end && head.grandchild_suffix == *cursor) {
           ++cursor;
-          matched = head.grandchild;
+          const Dictionary::Descendant third = strings_.great_grandchildren[matched];
+          if (cursor != row_end && third.suffix == *cursor) {
+            ++cursor;
+            matched = third.code;
+          } else {
+            matched = head.grandchild;
+          }
         } else {
           matched = head.FirstChild;
         }
@@ -146,10 +160,15 @@ class Compressor {
       if (tail.last_child == 0) {
         head.FirstChild = next;
         head.first_suffix = suffix;
+        // The copies of the strings above whose first children lead here.
         Dictionary::Head& above = strings_.heads[tail.parent];
         if (above.FirstChild == matched) {
           above.grandchild = next;
           above.grandchild_suffix = suffix;
+          const std::size_t two_above = strings_.tails[tail.parent].parent;
+          if (strings_.heads[two_above].FirstChild == tail.parent) {
+            strings_.great_grandchildren[two_above] = {next, suffix};
+          }
         }
       } else {
         // With one child before, before_last is 0: a root's link, which no walk reads, as no
@@ -164,6 +183,7 @@ class Compressor {
       tail.before_last = tail.last_child;
       tail.last_child = next;
       strings_.heads[next] = Dictionary::kChildless;
+      strings_.great_grandchildren[next] = {0, Dictionary::kNoSuffix};
       strings_.links[next] = {0, suffix, 0, 0, 0};
       strings_.tails[next] = {0, 0, static_cast<std::uint16_t>(matched), 0};
       strings_.child_pixels[next] = {};
@@ -246,13 +266,16 @@ class Compressor {
     ClearRoots();
   }
 
-  // The roots without children. Their parent is the clear code, whose head no look-up reads;
-  // it names a first child no root can be, so that no root is taken for its first child.
+  // The roots without children. Their parent is the clear code, whose entries no look-up
+  // reads: its head names a first child no root can be, so that no root is taken for its
+  // first child, and its parent is itself.
   [[gnu::noinline]] void ClearRoots() {
     std::fill_n(strings_.heads.begin(), ClearCode, Dictionary::kChildless);
+    std::fill_n(strings_.great_grandchildren.begin(), ClearCode, Dictionary::Descendant{0, Dictionary::kNoSuffix});
     std::fill_n(strings_.tails.begin(), ClearCode, Dictionary::Tail{0, 0, ClearCode, 0});
     std::fill_n(strings_.child_pixels.begin(), ClearCode, std::array<std::uint64_t, 4>{});
     strings_.heads[ClearCode] = {EndCode, Dictionary::kNoSuffix, 0, Dictionary::kNoSuffix};
+    strings_.tails[ClearCode] = {0, 0, ClearCode, 0};
   }
 
   static constexpr std::int32_t ClearCode = 1 << MinCodeSize;  // 256
