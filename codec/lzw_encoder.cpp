@@ -33,9 +33,10 @@ constexpr std::int32_t MinCodeSize = 8;
 // and with those copies three such pixels cost two loads side by side, not three in a row.
 //
 // A string's entries are set when it is added and the roots' when the table is cleared, so
-// a clear touches 256 of each, not 4097; entries at NextCode and beyond are stale and never
-// read. A walk never reads the copies past the end of its list, as it stops at the child it
-// knows is there.
+// a clear touches 256 of each, not 4097; its set of pixels is cleared when it gets its first
+// child, and a look-up takes the set of a string without children as empty. Entries at
+// NextCode and beyond are stale and never read, nor are the copies past the end of a list,
+// as a walk stops at the child it knows is there.
 struct Dictionary {
   static constexpr std::uint16_t kNoSuffix = 0xFFFF;  // no pixel equals it
 
@@ -74,7 +75,8 @@ struct Dictionary {
   std::array<Descendant, kCodeTableSize> great_grandchildren;
   std::array<Link, kCodeTableSize> links;
   std::array<Tail, kCodeTableSize> tails;
-  // Bit c of entry N: a child of N ends in pixel c. 32 bytes a string, 128 KiB in all.
+  // Bit c of entry N: a child of N ends in pixel c. 32 bytes a string, 128 KiB in all,
+  // written only for strings that have children.
   std::array<std::array<std::uint64_t, 4>, kCodeTableSize> child_pixels;
 };
 
@@ -95,7 +97,11 @@ struct CodeState {
 // that the per-pixel loop reaches all of them from one register.
 class Compressor {
  public:
-  explicit Compressor(platform::ByteSink& file) : file_(file) { BlockBuffer[0] = kMaxSubBlockSize; }
+  // The sets start cleared, once: a look-up reads the set of a string without children.
+  explicit Compressor(platform::ByteSink& file) : file_(file) {
+    BlockBuffer[0] = kMaxSubBlockSize;
+    strings_.child_pixels.fill({});
+  }
 
   // The clear code, 9 bits wide, and an empty dictionary.
   void Start() {
@@ -136,7 +142,9 @@ class Compressor {
       }
       std::uint64_t& pixels_word = strings_.child_pixels[matched][pixel >> 6];
       const std::uint64_t pixel_bit = std::uint64_t{1} << (pixel & 63);
-      if ((pixels_word & pixel_bit) != 0) {
+      // A string without children has no set yet: its FirstChild says so, without a branch.
+      const std::uint64_t listed = head.FirstChild != 0 ? pixels_word : 0;
+      if ((listed & pixel_bit) != 0) {
         // In the list, after the first child: the walk ends where it is.
         const Dictionary::Link* link = &strings_.links[head.FirstChild];
         for (;;) {
@@ -153,11 +161,12 @@ class Compressor {
         continue;
       }
       // Not found: the new string is linked in at the end of the list.
-      pixels_word |= pixel_bit;
       const auto next = static_cast<std::uint16_t>(state.NextCode);
       const auto suffix = static_cast<std::uint8_t>(pixel);
       Dictionary::Tail& tail = strings_.tails[matched];
       if (tail.last_child == 0) {
+        strings_.child_pixels[matched] = {};
+        pixels_word = pixel_bit;
         head.FirstChild = next;
         head.first_suffix = suffix;
         // The copies of the strings above whose first children lead here.
@@ -171,6 +180,7 @@ class Compressor {
           }
         }
       } else {
+        pixels_word |= pixel_bit;
         // With one child before, before_last is 0: a root's link, which no walk reads, as no
         // root is anyone's child.
         Dictionary::Link& last = strings_.links[tail.last_child];
@@ -186,7 +196,6 @@ class Compressor {
       strings_.great_grandchildren[next] = {0, Dictionary::kNoSuffix};
       strings_.links[next] = {0, suffix, 0, 0, 0};
       strings_.tails[next] = {0, 0, static_cast<std::uint16_t>(matched), 0};
-      strings_.child_pixels[next] = {};
       EmitCode(state, static_cast<std::uint32_t>(matched));
       ++state.NextCode;
       // Strict: the width grows once the code equal to CodeLimit has been given out, which
@@ -273,7 +282,6 @@ class Compressor {
     std::fill_n(strings_.heads.begin(), ClearCode, Dictionary::kChildless);
     std::fill_n(strings_.great_grandchildren.begin(), ClearCode, Dictionary::Descendant{0, Dictionary::kNoSuffix});
     std::fill_n(strings_.tails.begin(), ClearCode, Dictionary::Tail{0, 0, ClearCode, 0});
-    std::fill_n(strings_.child_pixels.begin(), ClearCode, std::array<std::uint64_t, 4>{});
     strings_.heads[ClearCode] = {EndCode, Dictionary::kNoSuffix, 0, Dictionary::kNoSuffix};
     strings_.tails[ClearCode] = {0, 0, ClearCode, 0};
   }
