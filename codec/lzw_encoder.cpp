@@ -164,7 +164,7 @@ class Compressor {
       const auto next = static_cast<std::uint16_t>(state.NextCode);
       const auto suffix = static_cast<std::uint8_t>(pixel);
       Dictionary::Tail& tail = strings_.tails[matched];
-      if (tail.last_child == 0) {
+      if (head.FirstChild == 0) {
         strings_.child_pixels[matched] = {};
         pixels_word = pixel_bit;
         head.FirstChild = next;
