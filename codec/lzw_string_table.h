@@ -1,0 +1,124 @@
+// The decoder's string table, and the walks and copies that write a code's string.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/gif_records.h"
+
+namespace gif::decoding {
+
+// Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e]; CodeDepth[e] is its
+// length minus one, so a string can be assembled back to front in one walk of its prefix
+// chain. Root codes are never stored: their depth stays 0. The links are unsigned, so that
+// each step of a chain is one zero-extending load.
+//
+// Beside the chain, written_at[e] says where string e lies whole in one row of the pixel
+// array: a new entry is the previous code's string and the first byte of the code after it,
+// and where those two were written side by side in one row, the entry's string is already
+// there, in order, the moment it is made; null where it is not (the previous string reached
+// its row's end or ran over it, or the loop keeps no places). A code with a place is copied
+// from there instead of walked. A place is only ever where this decoder has just written the
+// entry's string, whole in one row, and it is stored with the entry's depth, which says how
+// many bytes there are the string's: a copy reads only bytes already written, in one row.
+//
+// Only the entries below NextCode are read as entries: each was stored since the last reset,
+// all its fields at once. A code beyond NextCode is read only as the previous code, by its
+// depth, which Forget makes 0 when it comes. So a reset clears nothing.
+struct StringTable {
+  std::array<std::uint16_t, kCodeTableSize> CodePrefix;
+  std::array<std::int16_t, kCodeTableSize> CodeDepth;
+  std::array<std::uint8_t, kCodeTableSize> CodeSuffix;
+  std::array<const std::uint8_t*, kCodeTableSize> written_at;
+  std::array<std::uint8_t, kCodeTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
+
+  // Entry `entry`: the string of `prefix` followed by `last`, lying whole at `place` (null:
+  // nowhere).
+  [[gnu::always_inline]] void Store(std::int32_t entry, std::int32_t prefix, std::uint8_t last,
+                                    const std::uint8_t* place) {
+    CodeSuffix[entry] = last;
+    CodePrefix[entry] = static_cast<std::uint16_t>(prefix);
+    CodeDepth[entry] = static_cast<std::int16_t>(CodeDepth[prefix] + 1);
+    written_at[entry] = place;
+  }
+
+  // A code beyond NextCode, which will be the previous code: as such it stands for one byte,
+  // its own low 8 bits, whatever an earlier table stored at it.
+  void Forget(std::int32_t code) { CodeDepth[code] = 0; }
+
+  // The walk: the string of code c, `depth` + 1 bytes, written back to front, string[depth]
+  // down to string[0], along the prefix chain. Returns its first byte. Four steps a turn:
+  // the chain's loads wait for each other, the loop's count and branch need not.
+  [[gnu::always_inline]] std::uint8_t Assemble(std::ptrdiff_t c, std::int32_t depth, std::uint8_t* string) const {
+    std::int32_t i = depth;
+    for (; i >= 4; i -= 4) {
+      string[i] = CodeSuffix[c];
+      c = CodePrefix[c];
+      string[i - 1] = CodeSuffix[c];
+      c = CodePrefix[c];
+      string[i - 2] = CodeSuffix[c];
+      c = CodePrefix[c];
+      string[i - 3] = CodeSuffix[c];
+      c = CodePrefix[c];
+    }
+    for (; i > 0; --i) {
+      string[i] = CodeSuffix[c];
+      c = CodePrefix[c];
+    }
+    const auto first = static_cast<std::uint8_t>(c);
+    string[0] = first;
+    return first;
+  }
+
+  // The short walk, for a string of one to four bytes (`depth` 0..3) with four bytes of room
+  // at `out`: three steps of the chain are always taken and the bytes land with one 4-byte
+  // store, so no loop exit has to be guessed. The store's bytes past the string are zero;
+  // the caller's row is written in order, so they are written again before anything reads
+  // them. Returns the first byte.
+  [[gnu::always_inline]] std::uint8_t AssembleShort(std::ptrdiff_t c, std::int32_t depth, std::uint8_t* out) const {
+    const std::ptrdiff_t p0 = CodePrefix[c];
+    const std::ptrdiff_t p1 = CodePrefix[p0];
+    const std::ptrdiff_t p2 = CodePrefix[p1];
+    const std::uint32_t last_bytes = std::uint32_t{CodeSuffix[c]} << 24 | std::uint32_t{CodeSuffix[p0]} << 16 |
+                                     std::uint32_t{CodeSuffix[p1]} << 8;
+    // Picked from memory by depth, so that a short string does not wait for the steps past
+    // its root as a chain of selects would.
+    const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
+    const auto first = static_cast<std::uint8_t>(roots[depth]);
+    const std::uint32_t bytes = ((last_bytes >> (8 * (3 - depth))) & ~std::uint32_t{0xFF}) | first;
+    std::memcpy(out, &bytes, 4);
+    return first;
+  }
+};
+
+// `length` (1..4096) bytes from `source` to `out`, two ranges apart. In 16-byte pieces, the
+// last one ending where the string ends, so that nothing is read or written outside either
+// range; inline rather than memcpy, whose call would spill the loop's state.
+[[gnu::always_inline]] inline void CopyString(std::uint8_t* out, const std::uint8_t* source, std::int32_t length) {
+  const auto piece = [&](std::int32_t at, auto bytes) {
+    decltype(bytes) value;
+    std::memcpy(&value, source + at, sizeof value);
+    std::memcpy(out + at, &value, sizeof value);
+  };
+  struct Sixteen {
+    std::uint64_t low, high;
+  };
+  if (length >= 16) {
+    for (std::int32_t at = 0; at < length - 16; at += 16) piece(at, Sixteen{});
+    piece(length - 16, Sixteen{});
+  } else if (length >= 8) {
+    piece(0, std::uint64_t{});
+    piece(length - 8, std::uint64_t{});
+  } else if (length >= 4) {
+    piece(0, std::uint32_t{});
+    piece(length - 4, std::uint32_t{});
+  } else {
+    out[0] = source[0];
+    out[length / 2] = source[length / 2];
+    out[length - 1] = source[length - 1];
+  }
+}
+
+}  // namespace gif::decoding
