@@ -119,7 +119,7 @@ template <CodeStreamDecoder::Loop kLoop>
         const auto root = static_cast<std::uint8_t>(s.current_code);
         *s.out++ = root;
         if (s.out == s.row_end && !NextRow(s)) return Stop::kEnd;
-        StoreEntry(s, root, nullptr);
+        StoreEntry<false>(s, root, nullptr);
         continue;
       }
     }
@@ -192,13 +192,14 @@ std::int64_t CodeStreamDecoder::Position(const CodeState& s) const {
 }
 
 // Stores the entry that current_code makes, the previous code's string followed by `first`,
-// which lies at `place`; then current_code is the previous code. With a full table, decoding
+// which lies at `place` (kWhole: with its place and first bytes); then current_code is the previous code. With a full table, decoding
 // goes on with the table as it is until a clear code. True when the codes grow a bit wider.
+template <bool kWhole>
 [[gnu::always_inline]] inline bool CodeStreamDecoder::StoreEntry(CodeState& s, std::uint8_t first,
                                                                  const std::uint8_t* place) {
   bool widened = false;
   if (s.NextCode < kFullTable) {
-    table_.Store(s.NextCode, s.previous_code, first, place);
+    table_.Store<kWhole>(s.NextCode, s.previous_code, first, place);
     widened = Grow(s);
   }
   s.previous_code = s.current_code;
@@ -228,16 +229,23 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
   const std::ptrdiff_t c = known ? s.current_code : s.previous_code;
   const std::int32_t depth = table.CodeDepth[c];
   const std::int32_t length = depth + 1 + (known ? 0 : 1);
-  // The entry this code makes: the previous string and, right after it, this one's first byte.
-  const std::uint8_t* const entry_place = kKeepsPlaces ? s.previous_place : nullptr;
   std::uint8_t* const start = s.out;
   std::uint8_t first;
   if (known && depth < 4 && s.row_end - s.out >= 4) {
-    // One to four bytes, the bulk of a photograph's codes.
-    first = table.AssembleShort(c, depth, s.out);
+    // One to four bytes, the bulk of a photograph's codes, in one 4-byte store: the bytes
+    // past the string are written again before anything reads them, as the row is written
+    // in order.
+    if constexpr (kKeepsPlaces) {
+      const std::uint32_t bytes = table.first_bytes[c];
+      std::memcpy(s.out, &bytes, 4);
+      first = static_cast<std::uint8_t>(bytes);
+    } else {
+      first = table.AssembleShort(c, depth, s.out);
+    }
   } else {
-    // Longer strings, and those of codes not yet in the table, from their place if they have
-    // one, else walked; into the row, or over a row end into StringBuffer first.
+    // Longer strings, and those of codes not yet in the table (the previous string, whose
+    // place is previous_place, and its first byte), from their place if they have one, else
+    // walked; into the row, or over a row end into StringBuffer first.
     const bool fits = length <= s.row_end - s.out;
     if (kPath == Path::kInRow && !fits) return Step::kAside;
     std::uint8_t* const string = fits ? s.out : table.StringBuffer.data();
@@ -251,15 +259,24 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     }
     if (!known) string[depth + 1] = first;
     if (!fits) {
-      if constexpr (kKeepsPlaces) s.previous_place = nullptr;
+      const std::uint8_t* entry_place = nullptr;
+      if constexpr (kKeepsPlaces) {
+        entry_place = s.previous_place;
+        s.previous_place = nullptr;
+      }
       if (!CopyAcrossRows(s, string, length)) return Step::kEnd;
-      return StoreEntry(s, first, entry_place) ? Step::kWidened : Step::kOn;
+      return StoreEntry<kKeepsPlaces>(s, first, entry_place) ? Step::kWidened : Step::kOn;
     }
   }
-  if constexpr (kKeepsPlaces) s.previous_place = kBeyond ? nullptr : start;
   s.out += length;
+  // The entry this code makes: the previous string and, right after it, this one's first byte.
+  const std::uint8_t* entry_place = nullptr;
+  if constexpr (kKeepsPlaces) {
+    entry_place = s.previous_place;
+    s.previous_place = kBeyond ? nullptr : start;
+  }
   if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
-  return StoreEntry(s, first, entry_place) ? Step::kWidened : Step::kOn;
+  return StoreEntry<kKeepsPlaces>(s, first, entry_place) ? Step::kWidened : Step::kOn;
 }
 
 // A string assembled in StringBuffer, into the rows a segment at a time; false once the last

@@ -42,7 +42,9 @@ struct CodeState {
 // them.
 class CodeStreamDecoder {
  public:
-  CodeStreamDecoder(SubBlocks& blocks, std::int32_t MinCodeSize) : blocks_(blocks), ClearCode(1 << MinCodeSize) {}
+  CodeStreamDecoder(SubBlocks& blocks, std::int32_t MinCodeSize) : blocks_(blocks), ClearCode(1 << MinCodeSize) {
+    table_.SetRoots(ClearCode);
+  }
 
   // Into the rows of `pixels`, `width` pixels each, in the order of `walk`.
   void DecodeRows(std::uint8_t* pixels, std::int32_t width, RowWalk& walk);
@@ -74,6 +76,7 @@ class CodeStreamDecoder {
   void ResetCodes(CodeState& s) const;
   std::int64_t Position(const CodeState& s) const;
   bool NextRow(CodeState& s);
+  template <bool kWhole>
   bool StoreEntry(CodeState& s, std::uint8_t first, const std::uint8_t* place);
   template <Loop kLoop>
   Step DecodeAside(CodeState& s);

@@ -25,28 +25,47 @@ namespace gif::decoding {
 // many bytes there are the string's: a copy reads only bytes already written, in one row.
 //
 // Only the entries below NextCode are read as entries: each was stored since the last reset,
-// all its fields at once. A code beyond NextCode is read only as the previous code, by its
-// depth, which Forget makes 0 when it comes. So a reset clears nothing.
+// all its fields at once (the loop of noise, which reads neither, leaves the first bytes; it
+// never hands a table on to another loop). A code beyond NextCode is read only as the
+// previous code, by its depth and first bytes, which Forget sets when it comes. So a reset
+// clears nothing.
 struct StringTable {
   std::array<std::uint16_t, kCodeTableSize> CodePrefix;
   std::array<std::int16_t, kCodeTableSize> CodeDepth;
   std::array<std::uint8_t, kCodeTableSize> CodeSuffix;
   std::array<const std::uint8_t*, kCodeTableSize> written_at;
+  // The first four bytes of string e, the first in the low byte, zeros past a shorter one's
+  // end: a string of up to four bytes is then one load and one store.
+  std::array<std::uint32_t, kCodeTableSize> first_bytes;
   std::array<std::uint8_t, kCodeTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
 
   // Entry `entry`: the string of `prefix` followed by `last`, lying whole at `place` (null:
-  // nowhere).
+  // nowhere). kWhole: with its place and first bytes, for a loop that reads them.
+  template <bool kWhole>
   [[gnu::always_inline]] void Store(std::int32_t entry, std::int32_t prefix, std::uint8_t last,
                                     const std::uint8_t* place) {
+    const std::int32_t prefix_depth = CodeDepth[prefix];
     CodeSuffix[entry] = last;
     CodePrefix[entry] = static_cast<std::uint16_t>(prefix);
-    CodeDepth[entry] = static_cast<std::int16_t>(CodeDepth[prefix] + 1);
+    CodeDepth[entry] = static_cast<std::int16_t>(prefix_depth + 1);
     written_at[entry] = place;
+    if constexpr (kWhole) {
+      const std::uint32_t head = first_bytes[prefix];
+      first_bytes[entry] = prefix_depth < 3 ? head | std::uint32_t{last} << (8 * (prefix_depth + 1)) : head;
+    }
+  }
+
+  // Root codes, for a fresh table: each its own byte.
+  void SetRoots(std::int32_t ClearCode) {
+    for (std::int32_t root = 0; root < ClearCode; ++root) first_bytes[root] = static_cast<std::uint8_t>(root);
   }
 
   // A code beyond NextCode, which will be the previous code: as such it stands for one byte,
   // its own low 8 bits, whatever an earlier table stored at it.
-  void Forget(std::int32_t code) { CodeDepth[code] = 0; }
+  void Forget(std::int32_t code) {
+    CodeDepth[code] = 0;
+    first_bytes[code] = static_cast<std::uint8_t>(code);
+  }
 
   // The walk: the string of code c, `depth` + 1 bytes, written back to front, string[depth]
   // down to string[0], along the prefix chain. Returns its first byte. Four steps a turn:
