@@ -109,12 +109,12 @@ template <CodeStreamDecoder::Loop kLoop>
 
 template <CodeStreamDecoder::Loop kLoop>
 [[gnu::always_inline]] inline CodeStreamDecoder::Stop CodeStreamDecoder::RunLoop(CodeState& s) {
-  // ClearCode in a register, where pixel stores cannot touch it.
-  const std::int32_t clear = ClearCode;
   for (;;) {
     if (!ReadCode(s)) return Stop::kEnd;
-    if (IsControlCode(s.current_code, clear)) return s.current_code == clear ? Stop::kClear : Stop::kEnd;
     if constexpr (kLoop == Loop::kRoots) {
+      // ClearCode in a register, where pixel stores cannot touch it.
+      const std::int32_t clear = ClearCode;
+      if (IsControlCode(s.current_code, clear)) return s.current_code == clear ? Stop::kClear : Stop::kEnd;
       if (s.current_code < clear) {
         const auto root = static_cast<std::uint8_t>(s.current_code);
         *s.out++ = root;
@@ -127,10 +127,11 @@ template <CodeStreamDecoder::Loop kLoop>
     if (s.current_code > s.NextCode) return Stop::kAside;
     switch (DecodeString<kLoop, Path::kInRow>(s)) {
       case Step::kOn: break;
+      case Step::kControl: return s.current_code == ClearCode ? Stop::kClear : Stop::kEnd;
       case Step::kAside: return Stop::kAside;
       case Step::kWidened:
         if constexpr (kLoop == Loop::kStrings) {
-          if (Rechoose(s.NextCode - (clear + 2), Position(s))) return Stop::kRechosen;
+          if (Rechoose(s.NextCode - (ClearCode + 2), Position(s))) return Stop::kRechosen;
         }
         break;
       case Step::kEnd: return Stop::kEnd;
@@ -180,10 +181,11 @@ std::int64_t CodeStreamDecoder::Position(const CodeState& s) const {
   return true;
 }
 
-// One entry more. One entry behind the encoder, so >= here where the encoder tests >. True
-// when the codes grow a bit wider.
+// One entry more. One entry behind the encoder, so NextCode >= CodeLimit (2^CodeWidth) here
+// where the encoder tests >. True when the codes grow a bit wider.
 [[gnu::always_inline]] static inline bool Grow(CodeState& s) {
-  if (++s.NextCode > static_cast<std::int32_t>(s.code_mask) && s.CodeWidth < kMaxCodeWidth) {
+  if (++s.NextCode > static_cast<std::int32_t>(s.code_mask)) [[unlikely]] {
+    if (s.CodeWidth == kMaxCodeWidth) return false;
     ++s.CodeWidth;
     s.code_mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
     return true;
@@ -228,6 +230,9 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
   // 64-bit, so that each step of the prefix chain is one widening load and no more.
   const std::ptrdiff_t c = known ? s.current_code : s.previous_code;
   const std::int32_t depth = table.CodeDepth[c];
+  // The two control codes have no string (StringTable::Start): that is all the loop of strings
+  // looks at to tell them.
+  if (depth < 0) return Step::kControl;
   const std::int32_t length = depth + 1 + (known ? 0 : 1);
   std::uint8_t* const start = s.out;
   std::uint8_t first;

@@ -43,7 +43,7 @@ struct CodeState {
 class CodeStreamDecoder {
  public:
   CodeStreamDecoder(SubBlocks& blocks, std::int32_t MinCodeSize) : blocks_(blocks), ClearCode(1 << MinCodeSize) {
-    table_.SetRoots(ClearCode);
+    table_.Start(ClearCode);
   }
 
   // Into the rows of `pixels`, `width` pixels each, in the order of `walk`.
@@ -59,9 +59,9 @@ class CodeStreamDecoder {
   enum class Loop { kRoots, kStrings };
   // Why a loop stopped; kAside: for a code it leaves to DecodeAside.
   enum class Stop { kClear, kEnd, kRechosen, kAside };
-  // After one string: go on, go on with codes a bit wider, decoding is over, or the string is
-  // left to DecodeAside.
-  enum class Step { kOn, kWidened, kEnd, kAside };
+  // After one string: go on, go on with codes a bit wider, decoding is over, the string is
+  // left to DecodeAside, or the code was a control code (nothing done).
+  enum class Step { kOn, kWidened, kEnd, kAside, kControl };
   // The codes a way of decoding a string takes: any but those beyond NextCode, only those
   // whose string fits in its row, or one beyond NextCode.
   enum class Path { kAny, kInRow, kBeyond };

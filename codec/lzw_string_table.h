@@ -12,7 +12,7 @@ namespace gif::decoding {
 
 // Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e]; CodeDepth[e] is its
 // length minus one, so a string can be assembled back to front in one walk of its prefix
-// chain. Root codes are never stored: their depth stays 0. The links are unsigned, so that
+// chain. Root codes are never stored: their depth stays 0 (the control codes' -1). The links are unsigned, so that
 // each step of a chain is one zero-extending load.
 //
 // Beside the chain, written_at[e] says where string e lies whole in one row of the pixel
@@ -25,8 +25,9 @@ namespace gif::decoding {
 // many bytes there are the string's: a copy reads only bytes already written, in one row.
 //
 // Only the entries below NextCode are read as entries: each was stored since the last reset,
-// all its fields at once (the loop of noise, which reads neither, leaves the first bytes; it
-// never hands a table on to another loop). A code beyond NextCode is read only as the
+// all its fields at once (but the loop of noise, which reads neither, leaves the place and the
+// first bytes as they were: it never hands a table on to another loop, and takes one over
+// only from the loop of strings, whose entries are whole). A code beyond NextCode is read only as the
 // previous code, by its depth and first bytes, which Forget sets when it comes. So a reset
 // clears nothing.
 struct StringTable {
@@ -48,16 +49,19 @@ struct StringTable {
     CodeSuffix[entry] = last;
     CodePrefix[entry] = static_cast<std::uint16_t>(prefix);
     CodeDepth[entry] = static_cast<std::int16_t>(prefix_depth + 1);
-    written_at[entry] = place;
     if constexpr (kWhole) {
+      written_at[entry] = place;
       const std::uint32_t head = first_bytes[prefix];
       first_bytes[entry] = prefix_depth < 3 ? head | std::uint32_t{last} << (8 * (prefix_depth + 1)) : head;
     }
   }
 
-  // Root codes, for a fresh table: each its own byte.
-  void SetRoots(std::int32_t ClearCode) {
+  // A fresh table: root codes each their own byte; ClearCode and EndCode no string at all,
+  // depth -1, so that a loop that reads a code's depth tells them by it.
+  void Start(std::int32_t ClearCode) {
     for (std::int32_t root = 0; root < ClearCode; ++root) first_bytes[root] = static_cast<std::uint8_t>(root);
+    CodeDepth[ClearCode] = -1;
+    CodeDepth[ClearCode + 1] = -1;
   }
 
   // A code beyond NextCode, which will be the previous code: as such it stands for one byte,
