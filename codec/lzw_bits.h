@@ -47,8 +47,8 @@ class SubBlocks {
 
 // The next code, `width` bits (`mask` its low bits), into `code`; false at the block
 // terminator: decoding is over.
-[[gnu::always_inline]] inline bool ReadCode(BitReader& bits, SubBlocks& blocks, std::int32_t width,
-                                            std::uint64_t mask, std::int32_t& code) {
+[[gnu::always_inline]] inline bool ReadCode(BitReader& bits, SubBlocks& blocks, std::int32_t width, std::uint64_t mask,
+                                            std::int32_t& code) {
   if (bits.BitCount < width) {
     if (bits.loaded_end - bits.next_byte >= 8) {
       // Bytes above the ones counted are the stream's next bytes: OR-ing them in again on the

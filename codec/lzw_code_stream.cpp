@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 #include "codec/code_tables.h"
@@ -29,9 +29,12 @@ constexpr std::int64_t kRootsBytesPerFourCodes = 5;
 
 }  // namespace
 
-void CodeStreamDecoder::DecodeRows(std::uint8_t* pixels, std::int32_t width, RowWalk& walk) {
+void CodeStreamDecoder::DecodeRows(std::uint8_t* pixels, std::int32_t width, std::int64_t stride, std::int32_t height,
+                                   RowWalk& walk) {
   pixels_ = pixels;
   width_ = width;
+  stride_ = stride;
+  height_ = height;
   walk_ = &walk;
   CodeState s{};
   ResetCodes(s);
@@ -44,13 +47,14 @@ void CodeStreamDecoder::DecodeRows(std::uint8_t* pixels, std::int32_t width, Row
   }
 }
 
-void CodeStreamDecoder::ClearUnreached(std::int64_t stride, std::int32_t height) {
+void CodeStreamDecoder::ClearUnreached() {
+  const std::int64_t stride = stride_;
   if (!rows_complete_) {
     std::memset(unreached_, 0, static_cast<std::size_t>(unreached_end_ - unreached_));
     while (walk_->Next()) std::memset(pixels_ + walk_->Offset(), 0, static_cast<std::size_t>(width_));
   }
   if (stride == width_) return;
-  for (std::int32_t row = 0; row < height; ++row) {
+  for (std::int32_t row = 0; row < height_; ++row) {
     std::memset(pixels_ + row * stride + width_, 0, static_cast<std::size_t>(stride - width_));
   }
 }
@@ -86,8 +90,7 @@ void CodeStreamDecoder::Decode(CodeState& s) {
       }
       if (stop == Stop::kAside) {
         // The code the loop left: decoded here, then the loop goes on.
-        const Step step =
-            loop_ == Loop::kRoots ? DecodeAside<Loop::kRoots>(s) : DecodeAside<Loop::kStrings>(s);
+        const Step step = loop_ == Loop::kRoots ? DecodeAside<Loop::kRoots>(s) : DecodeAside<Loop::kStrings>(s);
         if (step == Step::kEnd) return;
         if (step == Step::kWidened && loop_ == Loop::kStrings) {
           Rechoose(s.NextCode - (ClearCode + 2), Position(s));
@@ -194,8 +197,8 @@ std::int64_t CodeStreamDecoder::Position(const CodeState& s) const {
 }
 
 // Stores the entry that current_code makes, the previous code's string followed by `first`,
-// which lies at `place` (kWhole: with its place and first bytes); then current_code is the previous code. With a full table, decoding
-// goes on with the table as it is until a clear code. True when the codes grow a bit wider.
+// which lies at `place` (kWhole: with its place and first bytes); then current_code is the previous code. With a full
+// table, decoding goes on with the table as it is until a clear code. True when the codes grow a bit wider.
 template <bool kWhole>
 [[gnu::always_inline]] inline bool CodeStreamDecoder::StoreEntry(CodeState& s, std::uint8_t first,
                                                                  const std::uint8_t* place) {
@@ -257,10 +260,16 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     const std::uint8_t* source = nullptr;
     if constexpr (kKeepsPlaces) source = known ? table.written_at[c] : s.previous_place;
     if (source != nullptr) {
+#ifdef LUMIKETT_CHECK_COPIES
+      if (!Written(s, source, depth + 1)) std::abort();
+#endif
       CopyString(string, source, depth + 1);
       first = source[0];
     } else {
       first = table.Assemble(c, depth, string);
+      // Walked into its row, the string lies whole there now: the next time it comes, it is
+      // copied from there.
+      if (kKeepsPlaces && known && fits) table.written_at[c] = string;
     }
     if (!known) string[depth + 1] = first;
     if (!fits) {
@@ -282,6 +291,19 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
   }
   if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
   return StoreEntry<kKeepsPlaces>(s, first, entry_place) ? Step::kWidened : Step::kOn;
+}
+
+// Whether `length` bytes at `string` lie in one row and were all written already: in a row the
+// walk has left, or before out in the current one. Places are made so, which the sanitised
+// builds (tests, fuzzing) check before every copy from one.
+bool CodeStreamDecoder::Written(const CodeState& s, const std::uint8_t* string, std::int32_t length) const {
+  const std::ptrdiff_t offset = string - pixels_;
+  if (offset < 0 || offset >= stride_ * height_) return false;
+  const std::int64_t row_in_memory = offset / stride_;
+  if (offset - row_in_memory * stride_ + length > width_) return false;
+  const std::int32_t order = walk_->OrderOf(height_ - 1 - static_cast<std::int32_t>(row_in_memory));
+  if (order != walk_->RowsDone()) return order < walk_->RowsDone();
+  return string + length <= s.out;
 }
 
 // A string assembled in StringBuffer, into the rows a segment at a time; false once the last

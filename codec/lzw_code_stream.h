@@ -14,8 +14,8 @@ namespace gif::decoding {
 // the code read last and the one before it, and where the next pixel goes.
 struct CodeState {
   BitReader bits;
-  std::int32_t CodeWidth;   // MinCodeSize+1..12
-  std::uint64_t code_mask;  // the low CodeWidth bits: CodeLimit - 1, as the width grows at CodeLimit
+  std::int32_t CodeWidth;      // MinCodeSize+1..12
+  std::uint64_t code_mask;     // the low CodeWidth bits: CodeLimit - 1, as the width grows at CodeLimit
   std::int32_t NextCode;       // EndCode+1..4096
   std::int32_t current_code;   // the code read last
   std::int32_t previous_code;  // the code before it
@@ -46,14 +46,15 @@ class CodeStreamDecoder {
     table_.Start(ClearCode);
   }
 
-  // Into the rows of `pixels`, `width` pixels each, in the order of `walk`.
-  void DecodeRows(std::uint8_t* pixels, std::int32_t width, RowWalk& walk);
+  // Into the rows of `pixels`, `height` rows `stride` bytes apart and `width` pixels each, in
+  // the order of `walk`.
+  void DecodeRows(std::uint8_t* pixels, std::int32_t width, std::int64_t stride, std::int32_t height, RowWalk& walk);
 
   // Zeroes what no string reached: the rest of the row decoding stopped in, the rows after it
   // in walk order, and the bytes past the width in every row. Neither a fresh array nor one
   // that held another picture is written before decoding, so this defines every byte the
   // strings did not. After DecodeRows.
-  void ClearUnreached(std::int64_t stride, std::int32_t height);
+  void ClearUnreached();
 
  private:
   enum class Loop { kRoots, kStrings };
@@ -83,12 +84,15 @@ class CodeStreamDecoder {
   template <Loop kLoop, Path kPath>
   Step DecodeString(CodeState& s);
   bool CopyAcrossRows(CodeState& s, const std::uint8_t* string, std::int32_t length);
+  bool Written(const CodeState& s, const std::uint8_t* string, std::int32_t length) const;
 
   SubBlocks& blocks_;
   StringTable table_{};  // value-initialised: all entries 0, no places
   const std::int32_t ClearCode;
   std::uint8_t* pixels_ = nullptr;
   std::int32_t width_ = 0;
+  std::int64_t stride_ = 0;
+  std::int32_t height_ = 0;
   RowWalk* walk_ = nullptr;
   bool rows_complete_ = false;
   Loop loop_ = Loop::kStrings;         // for the table being decoded

@@ -107,9 +107,9 @@ bool DecodeGifImage(platform::ByteSource& file, GifImageDescriptor& imageDescrip
   if (header.biWidth > 0 && header.biHeight > 0) {
     const std::int64_t stride = RowStride(header.biWidth, 8);
     RowWalk walk(header.biHeight, stride, (imageDescriptor.Flags & kInterlaced) != 0);
-    decoder->DecodeRows(pixels.data(), header.biWidth, walk);
+    decoder->DecodeRows(pixels.data(), header.biWidth, stride, header.biHeight, walk);
     result.rows_complete = walk.RowsDone();
-    decoder->ClearUnreached(stride, header.biHeight);
+    decoder->ClearUnreached();
   }
   blocks.SkipRest();
   return true;

@@ -104,8 +104,8 @@ struct StringTable {
     const std::ptrdiff_t p0 = CodePrefix[c];
     const std::ptrdiff_t p1 = CodePrefix[p0];
     const std::ptrdiff_t p2 = CodePrefix[p1];
-    const std::uint32_t last_bytes = std::uint32_t{CodeSuffix[c]} << 24 | std::uint32_t{CodeSuffix[p0]} << 16 |
-                                     std::uint32_t{CodeSuffix[p1]} << 8;
+    const std::uint32_t last_bytes =
+        std::uint32_t{CodeSuffix[c]} << 24 | std::uint32_t{CodeSuffix[p0]} << 16 | std::uint32_t{CodeSuffix[p1]} << 8;
     // Picked from memory by depth, so that a short string does not wait for the steps past
     // its root as a chain of selects would.
     const std::ptrdiff_t roots[4] = {c, p0, p1, p2};
@@ -116,9 +116,9 @@ struct StringTable {
   }
 };
 
-// `length` (1..4096) bytes from `source` to `out`, two ranges apart. In 16-byte pieces, the
-// last one ending where the string ends, so that nothing is read or written outside either
-// range; inline rather than memcpy, whose call would spill the loop's state.
+// `length` (1..4096) bytes from `source` to `out`, two ranges apart. In 16-byte pieces, two a
+// turn, the last ones ending where the string ends, so that nothing is read or written outside
+// either range; inline rather than memcpy, whose call would spill the loop's state.
 [[gnu::always_inline]] inline void CopyString(std::uint8_t* out, const std::uint8_t* source, std::int32_t length) {
   const auto piece = [&](std::int32_t at, auto bytes) {
     decltype(bytes) value;
@@ -128,8 +128,15 @@ struct StringTable {
   struct Sixteen {
     std::uint64_t low, high;
   };
-  if (length >= 16) {
-    for (std::int32_t at = 0; at < length - 16; at += 16) piece(at, Sixteen{});
+  if (length > 32) {
+    for (std::int32_t at = 0; at < length - 32; at += 32) {
+      piece(at, Sixteen{});
+      piece(at + 16, Sixteen{});
+    }
+    piece(length - 32, Sixteen{});
+    piece(length - 16, Sixteen{});
+  } else if (length >= 16) {
+    piece(0, Sixteen{});
     piece(length - 16, Sixteen{});
   } else if (length >= 8) {
     piece(0, std::uint64_t{});

@@ -22,6 +22,19 @@ class RowWalk {
   // Rows taken and left behind so far: each Next counts the row it leaves.
   std::int32_t RowsDone() const { return rows_done_; }
 
+  // How many rows the walk takes before picture row `row` (0..height-1).
+  std::int32_t OrderOf(std::int32_t row) const {
+    if (!interlaced_) return row;
+    std::int32_t before = 0;
+    for (std::int32_t pass = 0; InterlaceStep[pass] != 0; ++pass) {
+      const std::int32_t start = InterlaceStart[pass];
+      const std::int32_t step = InterlaceStep[pass];
+      if (row >= start && (row - start) % step == 0) return before + (row - start) / step;
+      if (height_ > start) before += (height_ - start + step - 1) / step;
+    }
+    return before;
+  }
+
   // On to the next row in walk order; false once every row has been taken.
   bool Next() {
     ++rows_done_;

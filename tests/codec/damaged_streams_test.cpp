@@ -1,8 +1,9 @@
 // The decoder's loops against the plain decoder of tests/support on damaged code streams:
 // codes beyond NextCode, NextCode itself, the previous code again, strings over row ends
 // and clear codes anywhere, in a table that each loop decodes. The loops copy strings from
-// where they were written and walk two at a time; the plain decoder does neither, so every
-// pixel and the rows completed must agree.
+// where they were written, keep each string's first bytes and clear nothing at a clear code
+// (a code beyond NextCode meets whatever an earlier table left there); the plain decoder does
+// none of that, so every pixel and the rows completed must agree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,8 +92,7 @@ class StreamWriter {
 };
 
 // After a clear code: a flat run up to a string of 16 bytes, then that string again and
-// again until NextCode is `next`. 16 bytes a code take the table after it (or the rest of a
-// first table, at a width change) to the loop of long strings.
+// again until NextCode is `next`: strings copied from where they were written.
 void LongStrings(StreamWriter& stream, std::mt19937& random, int next) {
   stream.Put(static_cast<int>(random() % static_cast<unsigned>(stream.ClearCode())));
   int sixteen = 0;
@@ -106,7 +106,7 @@ enum class Before {
   kNothing,      // the damaged table is the first: its loop is guessed and may change at a width change
   kLongStrings,  // a table of long strings, or the damaged table's own first codes
   kShortStrings,
-  kRootCodes,
+  kRootCodes,  // a table of root codes, or the damaged table's own first codes
 };
 
 // One table of a table's worth of codes before it (or the first codes of the same table),
@@ -173,9 +173,10 @@ TEST(DamagedStreams, EveryLoopGivesThePixelsOfThePlainDecoder) {
   };
   const Case cases[] = {
       {"a first table, its loop guessed", Before::kNothing, false},
-      {"a first table that turns to the loop of long strings at a width change", Before::kLongStrings, true},
-      {"after long strings: the loop that copies previous strings and walks pairs", Before::kLongStrings, false},
-      {"after short strings: the loop of photographs", Before::kShortStrings, false},
+      {"a first table of long strings, damaged after its width change", Before::kLongStrings, true},
+      {"a first table of root codes, which turns to the loop of noise at a width change", Before::kRootCodes, true},
+      {"after long strings: the loop of strings, copying", Before::kLongStrings, false},
+      {"after short strings: the loop of strings, with short strings", Before::kShortStrings, false},
       {"after root codes: the loop of noise", Before::kRootCodes, false},
   };
   // Narrow pictures put strings over row ends all the time; wide ones let long strings fit.

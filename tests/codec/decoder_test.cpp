@@ -217,7 +217,8 @@ Bytes WithoutEndCode(const Indices& picture) {
 }
 
 // Each kind of picture is several tables long, so that the last table is decoded by the loop
-// the kind chooses; the widths move where the stream ends against the codes read in pairs.
+// the kind chooses; the widths move where the stream ends against the rows, so that the last
+// string is copied, walked, or runs over a row end.
 TEST(Decoder, TheBlockTerminatorKeepsTheLastStringOnEveryLoop) {
   struct Kind {
     const char* name;
@@ -228,7 +229,7 @@ TEST(Decoder, TheBlockTerminatorKeepsTheLastStringOnEveryLoop) {
       {"noise: root codes", 60, [](std::size_t, std::mt19937& random) { return std::uint8_t(random()); }},
       {"grain: short strings", 60,
        [](std::size_t i, std::mt19937& random) { return std::uint8_t(i % 256 / 16 * 4 + random() % 3); }},
-      // 20 bytes a code: three tables, the last two walked two strings at a time.
+      // 20 bytes a code: three tables, most strings copied from where they lie.
       {"a pattern of 100 values: long strings", 300,
        [](std::size_t i, std::mt19937&) { return std::uint8_t(i % 100); }},
   };

@@ -81,8 +81,8 @@ TEST(GiflibInterop, WeReadGiflibsOutput) {
 }
 
 // Bands of noise, of text-like tiles and of long runs, each many tables long, so that the
-// decoder's tables take each of its loops (root codes, short strings, long strings walked
-// two at a time) and pass from one to another; interlaced, the bands' rows mix.
+// decoder's tables take each of its loops (root codes; short strings, long strings copied
+// from where they lie) and pass from one to another; interlaced, the bands' rows mix.
 Indices KindsInBands(int width, int band_rows, int bands, unsigned seed) {
   std::mt19937 random(seed);
   Indices picture{width, band_rows * bands, Bytes(static_cast<std::size_t>(width) * band_rows * bands)};

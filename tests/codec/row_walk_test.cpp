@@ -43,8 +43,12 @@ TEST(RowWalk, InterlacedPicturesTakeTheFourPassesInOrder) {
 TEST(RowWalk, EveryHeightYieldsEachRowOnce) {
   for (int height = 1; height <= 300; ++height) {
     for (const bool interlaced : {false, true}) {
-      ASSERT_EQ(Walk(height, interlaced), testing_support::StoredRowOrder(height, interlaced))
-          << "height " << height << (interlaced ? ", interlaced" : "");
+      SCOPED_TRACE("height " + std::to_string(height) + (interlaced ? ", interlaced" : ""));
+      const std::vector<int> rows = Walk(height, interlaced);
+      ASSERT_EQ(rows, testing_support::StoredRowOrder(height, interlaced));
+      // And where each row comes in the walk, as the decoder's check of its copies asks.
+      const gif::RowWalk walk(height, 12, interlaced);
+      for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(walk.OrderOf(rows[i]), static_cast<int>(i));
     }
   }
 }
