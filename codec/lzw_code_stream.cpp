@@ -11,8 +11,6 @@
 namespace gif::decoding {
 namespace {
 
-constexpr int kFullTable = 1 << kMaxCodeWidth;  // once NextCode reaches it, nothing more is stored
-
 // ClearCode or EndCode, the two control codes, in one unsigned comparison.
 constexpr bool IsControlCode(std::int32_t code, std::int32_t ClearCode) {
   return static_cast<std::uint32_t>(code - ClearCode) < 2;
@@ -95,7 +93,9 @@ void CodeStreamDecoder::Decode(CodeState& s) {
         if (step == Step::kWidened && loop_ == Loop::kStrings) {
           Rechoose(s.NextCode - (ClearCode + 2), Position(s));
         }
+        if (step == Step::kFull) stop = Stop::kFull;
       }
+      if (stop == Stop::kFull) stop = DecodeFull(s);
     } while (stop == Stop::kRechosen || stop == Stop::kAside);
     if (stop == Stop::kEnd) return;
   }
@@ -122,7 +122,7 @@ template <CodeStreamDecoder::Loop kLoop>
         const auto root = static_cast<std::uint8_t>(s.current_code);
         *s.out++ = root;
         if (s.out == s.row_end && !NextRow(s)) return Stop::kEnd;
-        StoreEntry<false>(s, root, nullptr);
+        if (StoreEntry<false>(s, root, nullptr) == Step::kFull) return Stop::kFull;
         continue;
       }
     }
@@ -137,8 +137,22 @@ template <CodeStreamDecoder::Loop kLoop>
           if (Rechoose(s.NextCode - (ClearCode + 2), Position(s))) return Stop::kRechosen;
         }
         break;
+      case Step::kFull: return Stop::kFull;
       case Step::kEnd: return Stop::kEnd;
     }
+  }
+}
+
+// A full table stores nothing more, and decoding goes on with it as it is until a clear code
+// (encoders may defer theirs). Few streams have such codes, so they are decoded here, one by
+// one, and the loops need not ask before each entry whether there is room for it.
+CodeStreamDecoder::Stop CodeStreamDecoder::DecodeFull(CodeState& s) {
+  for (;;) {
+    if (!ReadCode(s)) return Stop::kEnd;
+    if (IsControlCode(s.current_code, ClearCode)) return s.current_code == ClearCode ? Stop::kClear : Stop::kEnd;
+    const Step step = loop_ == Loop::kRoots ? DecodeString<Loop::kRoots, Path::kFull>(s)
+                                            : DecodeString<Loop::kStrings, Path::kFull>(s);
+    if (step == Step::kEnd) return Stop::kEnd;
   }
 }
 
@@ -185,30 +199,28 @@ std::int64_t CodeStreamDecoder::Position(const CodeState& s) const {
 }
 
 // One entry more. One entry behind the encoder, so NextCode >= CodeLimit (2^CodeWidth) here
-// where the encoder tests >. True when the codes grow a bit wider.
-[[gnu::always_inline]] static inline bool Grow(CodeState& s) {
+// where the encoder tests >. kWidened when the codes grow a bit wider, kFull when the table
+// has no room for another entry.
+[[gnu::always_inline]] static inline CodeStreamDecoder::Step Grow(CodeState& s) {
+  using Step = CodeStreamDecoder::Step;
   if (++s.NextCode > static_cast<std::int32_t>(s.code_mask)) [[unlikely]] {
-    if (s.CodeWidth == kMaxCodeWidth) return false;
+    if (s.CodeWidth == kMaxCodeWidth) return Step::kFull;
     ++s.CodeWidth;
     s.code_mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
-    return true;
+    return Step::kWidened;
   }
-  return false;
+  return Step::kOn;
 }
 
 // Stores the entry that current_code makes, the previous code's string followed by `first`,
-// which lies at `place` (kWhole: with its place and first bytes); then current_code is the previous code. With a full
-// table, decoding goes on with the table as it is until a clear code. True when the codes grow a bit wider.
+// which lies at `place` (kWhole: with its shortcut); then current_code is the previous code.
+// The table has room: a full one is decoded by DecodeFull, which stores nothing.
 template <bool kWhole>
-[[gnu::always_inline]] inline bool CodeStreamDecoder::StoreEntry(CodeState& s, std::uint8_t first,
-                                                                 const std::uint8_t* place) {
-  bool widened = false;
-  if (s.NextCode < kFullTable) {
-    table_.Store<kWhole>(s.NextCode, s.previous_code, first, place);
-    widened = Grow(s);
-  }
+[[gnu::always_inline]] inline CodeStreamDecoder::Step CodeStreamDecoder::StoreEntry(CodeState& s, std::uint8_t first,
+                                                                                    const std::uint8_t* place) {
+  table_.Store<kWhole>(s.NextCode, s.previous_code, first, place);
   s.previous_code = s.current_code;
-  return widened;
+  return Grow(s);
 }
 
 // The codes a loop leaves aside, those beyond NextCode and strings over a row end, out of
@@ -216,6 +228,12 @@ template <bool kWhole>
 template <CodeStreamDecoder::Loop kLoop>
 [[gnu::noinline]] CodeStreamDecoder::Step CodeStreamDecoder::DecodeAside(CodeState& s) {
   return s.current_code > s.NextCode ? DecodeString<kLoop, Path::kBeyond>(s) : DecodeString<kLoop, Path::kAny>(s);
+}
+
+// With a full table: current_code is the previous code, and nothing is stored.
+[[gnu::always_inline]] static inline CodeStreamDecoder::Step NoEntry(CodeState& s) {
+  s.previous_code = s.current_code;
+  return CodeStreamDecoder::Step::kOn;
 }
 
 // Writes the string of current_code, which is no control code, and stores its entry; kEnd
@@ -244,7 +262,7 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     // past the string are written again before anything reads them, as the row is written
     // in order.
     if constexpr (kKeepsPlaces) {
-      const std::uint32_t bytes = table.first_bytes[c];
+      const std::uint32_t bytes = table.FirstBytes(c);
       std::memcpy(s.out, &bytes, 4);
       first = static_cast<std::uint8_t>(bytes);
     } else {
@@ -258,7 +276,10 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     if (kPath == Path::kInRow && !fits) return Step::kAside;
     std::uint8_t* const string = fits ? s.out : table.StringBuffer.data();
     const std::uint8_t* source = nullptr;
-    if constexpr (kKeepsPlaces) source = known ? table.written_at[c] : s.previous_place;
+    if constexpr (kKeepsPlaces) {
+      // A known string here is longer than four bytes, or has less room than four in its row.
+      source = known ? (depth >= 4 ? table.Place(c) : nullptr) : s.previous_place;
+    }
     if (source != nullptr) {
 #ifdef LUMIKETT_CHECK_COPIES
       if (!Written(s, source, depth + 1)) std::abort();
@@ -269,7 +290,7 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
       first = table.Assemble(c, depth, string);
       // Walked into its row, the string lies whole there now: the next time it comes, it is
       // copied from there.
-      if (kKeepsPlaces && known && fits) table.written_at[c] = string;
+      if (kKeepsPlaces && known && fits && depth >= 4) table.SetPlace(c, string);
     }
     if (!known) string[depth + 1] = first;
     if (!fits) {
@@ -279,7 +300,8 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
         s.previous_place = nullptr;
       }
       if (!CopyAcrossRows(s, string, length)) return Step::kEnd;
-      return StoreEntry<kKeepsPlaces>(s, first, entry_place) ? Step::kWidened : Step::kOn;
+      if constexpr (kPath == Path::kFull) return NoEntry(s);
+      return StoreEntry<kKeepsPlaces>(s, first, entry_place);
     }
   }
   s.out += length;
@@ -290,7 +312,8 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     s.previous_place = kBeyond ? nullptr : start;
   }
   if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
-  return StoreEntry<kKeepsPlaces>(s, first, entry_place) ? Step::kWidened : Step::kOn;
+  if constexpr (kPath == Path::kFull) return NoEntry(s);
+  return StoreEntry<kKeepsPlaces>(s, first, entry_place);
 }
 
 // Whether `length` bytes at `string` lie in one row and were all written already: in a row the

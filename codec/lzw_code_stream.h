@@ -58,14 +58,18 @@ class CodeStreamDecoder {
 
  private:
   enum class Loop { kRoots, kStrings };
-  // Why a loop stopped; kAside: for a code it leaves to DecodeAside.
-  enum class Stop { kClear, kEnd, kRechosen, kAside };
-  // After one string: go on, go on with codes a bit wider, decoding is over, the string is
-  // left to DecodeAside, or the code was a control code (nothing done).
-  enum class Step { kOn, kWidened, kEnd, kAside, kControl };
+  // Why a loop stopped; kAside: for a code it leaves to DecodeAside; kFull: the table is.
+  enum class Stop { kClear, kEnd, kRechosen, kAside, kFull };
+
+ public:
+  // After one string: go on, go on with codes a bit wider, go on with a full table, decoding
+  // is over, the string is left to DecodeAside, or the code was a control code (nothing done).
+  enum class Step { kOn, kWidened, kFull, kEnd, kAside, kControl };
+
+ private:
   // The codes a way of decoding a string takes: any but those beyond NextCode, only those
-  // whose string fits in its row, or one beyond NextCode.
-  enum class Path { kAny, kInRow, kBeyond };
+  // whose string fits in its row, one beyond NextCode, or any with a full table.
+  enum class Path { kAny, kInRow, kBeyond, kFull };
 
   void Decode(CodeState& s);
   template <Loop kLoop>
@@ -78,9 +82,10 @@ class CodeStreamDecoder {
   std::int64_t Position(const CodeState& s) const;
   bool NextRow(CodeState& s);
   template <bool kWhole>
-  bool StoreEntry(CodeState& s, std::uint8_t first, const std::uint8_t* place);
+  Step StoreEntry(CodeState& s, std::uint8_t first, const std::uint8_t* place);
   template <Loop kLoop>
   Step DecodeAside(CodeState& s);
+  Stop DecodeFull(CodeState& s);
   template <Loop kLoop, Path kPath>
   Step DecodeString(CodeState& s);
   bool CopyAcrossRows(CodeState& s, const std::uint8_t* string, std::int32_t length);

@@ -12,36 +12,44 @@ namespace gif::decoding {
 
 // Entry e stands for string(CodePrefix[e]) followed by CodeSuffix[e]; CodeDepth[e] is its
 // length minus one, so a string can be assembled back to front in one walk of its prefix
-// chain. Root codes are never stored: their depth stays 0 (the control codes' -1). The links are unsigned, so that
-// each step of a chain is one zero-extending load.
+// chain. Root codes are never stored: their depth stays 0 (the control codes' -1). The links
+// are unsigned, so that each step of a chain is one zero-extending load.
 //
-// Beside the chain, written_at[e] says where string e lies whole in one row of the pixel
-// array: a new entry is the previous code's string and the first byte of the code after it,
-// and where those two were written side by side in one row, the entry's string is already
-// there, in order, the moment it is made; null where it is not (the previous string reached
-// its row's end or ran over it, or the loop keeps no places). A code with a place is copied
-// from there instead of walked. A place is only ever where this decoder has just written the
-// entry's string, whole in one row, and it is stored with the entry's depth, which says how
-// many bytes there are the string's: a copy reads only bytes already written, in one row.
+// Beside the chain, each entry keeps a shortcut to its string, so that it is seldom walked:
+// - A string of up to four bytes keeps the bytes themselves, the first in the low byte and
+//   zeros past its end: it is one load and one 4-byte store.
+// - A longer one keeps where it lies whole in one row of the pixel array, or 0 where it does
+//   not: a new entry is the previous code's string and the first byte of the code after it,
+//   and where those two were written side by side in one row, the entry's string is already
+//   there, in order, the moment it is made (a string walked into its row lies whole there
+//   after). It is copied from there. Such a place is only ever where this decoder has just
+//   written the entry's string, whole in one row, and it is kept with the entry's depth,
+//   which says how many bytes there are the string's: a copy reads only bytes already
+//   written, in one row.
+// The depth tells which of the two an entry keeps.
 //
 // Only the entries below NextCode are read as entries: each was stored since the last reset,
-// all its fields at once (but the loop of noise, which reads neither, leaves the place and the
-// first bytes as they were: it never hands a table on to another loop, and takes one over
-// only from the loop of strings, whose entries are whole). A code beyond NextCode is read only as the
+// all its fields at once (but the loop of noise, which reads no shortcut, leaves the shortcut
+// as it was: it never hands a table on to another loop, and takes one over only from the
+// loop of strings, whose entries are whole). A code beyond NextCode is read only as the
 // previous code, by its depth and first bytes, which Forget sets when it comes. So a reset
 // clears nothing.
 struct StringTable {
   std::array<std::uint16_t, kCodeTableSize> CodePrefix;
   std::array<std::int16_t, kCodeTableSize> CodeDepth;
   std::array<std::uint8_t, kCodeTableSize> CodeSuffix;
-  std::array<const std::uint8_t*, kCodeTableSize> written_at;
-  // The first four bytes of string e, the first in the low byte, zeros past a shorter one's
-  // end: a string of up to four bytes is then one load and one store.
-  std::array<std::uint32_t, kCodeTableSize> first_bytes;
+  std::array<std::uintptr_t, kCodeTableSize> shortcut;        // first bytes or place, by depth
   std::array<std::uint8_t, kCodeTableSize + 1> StringBuffer;  // the longest string is 4096 bytes
 
+  // The shortcut of a string of up to four bytes (depth 0..3), and of a longer one.
+  std::uint32_t FirstBytes(std::ptrdiff_t code) const { return static_cast<std::uint32_t>(shortcut[code]); }
+  const std::uint8_t* Place(std::ptrdiff_t code) const { return reinterpret_cast<const std::uint8_t*>(shortcut[code]); }
+  void SetPlace(std::ptrdiff_t code, const std::uint8_t* place) {
+    shortcut[code] = reinterpret_cast<std::uintptr_t>(place);
+  }
+
   // Entry `entry`: the string of `prefix` followed by `last`, lying whole at `place` (null:
-  // nowhere). kWhole: with its place and first bytes, for a loop that reads them.
+  // nowhere). kWhole: with its shortcut, for a loop that reads it.
   template <bool kWhole>
   [[gnu::always_inline]] void Store(std::int32_t entry, std::int32_t prefix, std::uint8_t last,
                                     const std::uint8_t* place) {
@@ -50,16 +58,15 @@ struct StringTable {
     CodePrefix[entry] = static_cast<std::uint16_t>(prefix);
     CodeDepth[entry] = static_cast<std::int16_t>(prefix_depth + 1);
     if constexpr (kWhole) {
-      written_at[entry] = place;
-      const std::uint32_t head = first_bytes[prefix];
-      first_bytes[entry] = prefix_depth < 3 ? head | std::uint32_t{last} << (8 * (prefix_depth + 1)) : head;
+      const std::uint32_t head = FirstBytes(prefix) | std::uint32_t{last} << (8 * (prefix_depth + 1) & 31);
+      shortcut[entry] = prefix_depth < 3 ? head : reinterpret_cast<std::uintptr_t>(place);
     }
   }
 
   // A fresh table: root codes each their own byte; ClearCode and EndCode no string at all,
   // depth -1, so that a loop that reads a code's depth tells them by it.
   void Start(std::int32_t ClearCode) {
-    for (std::int32_t root = 0; root < ClearCode; ++root) first_bytes[root] = static_cast<std::uint8_t>(root);
+    for (std::int32_t root = 0; root < ClearCode; ++root) shortcut[root] = static_cast<std::uint8_t>(root);
     CodeDepth[ClearCode] = -1;
     CodeDepth[ClearCode + 1] = -1;
   }
@@ -68,7 +75,7 @@ struct StringTable {
   // its own low 8 bits, whatever an earlier table stored at it.
   void Forget(std::int32_t code) {
     CodeDepth[code] = 0;
-    first_bytes[code] = static_cast<std::uint8_t>(code);
+    shortcut[code] = static_cast<std::uint8_t>(code);
   }
 
   // The walk: the string of code c, `depth` + 1 bytes, written back to front, string[depth]
