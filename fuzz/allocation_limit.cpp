@@ -14,6 +14,14 @@ void* Allocate(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// Large pixel arrays are aligned (platform/bitmap/pixel_array.h): limited alike.
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+  if (limited && size > kLargestAllocation) throw std::bad_alloc();
+  const auto align = static_cast<std::size_t>(alignment);
+  if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+
 }  // namespace
 
 LimitedAllocations::LimitedAllocations() { limited = true; }
@@ -38,3 +46,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return fuzzing::AllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return fuzzing::AllocateAligned(size, alignment); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

@@ -2,6 +2,7 @@
 // the decoder fills, the codec's callers hold and a picture box takes over.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -33,6 +34,22 @@ struct DefaultInitAllocator : std::allocator<T> {
   template <typename U, typename... Arguments>
   void construct(U* place, Arguments&&... arguments) {
     ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+  }
+
+  // A block of a large page or more starts on a large page, so that every large page of it
+  // can be backed by one (platform::PreferLargePages): a fresh array's first touch then costs
+  // a fault every 2 MiB instead of every 4 KiB.
+  static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  T* allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kLargePage) return std::allocator<T>::allocate(count);
+    if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) throw std::bad_array_new_length();
+    return static_cast<T*>(::operator new (bytes, std::align_val_t{kLargePage}));
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kLargePage) return std::allocator<T>::deallocate(block, count);
+    ::operator delete (block, std::align_val_t{kLargePage});
   }
 };
 
