@@ -6,7 +6,10 @@
 //   decode/NAME/lumikett_file  ReadGifFile from the page cache, as the window reads
 //   decode/NAME/giflib         DGifGetLine into the same bottom-up padded buffer
 //   decode/NAME/stb_image      stbi_load_from_memory (RGBA out, its own buffer)
-//   decode/NAME/memcpy         copying the finished pixel array: the ceiling
+//   decode/NAME/memcpy         copying the finished pixel array into one made before: the
+//                              ceiling, a single thread moving the same bytes
+// Every decoder writes into an array of its own made afresh for each decode, as Load GIF
+// does: ours as our reader makes it, giflib's a pixel array made just before its decode.
 //   encode/NAME/lumikett       WriteGifStream of the decoded indices, a whole file in memory
 //   encode/NAME/giflib         EGifPutLine of the same indices
 #include <benchmark/benchmark.h>
@@ -34,8 +37,8 @@ void CountPixels(benchmark::State& state, const Input& input) {
 
 void DecodeOurs(benchmark::State& state, const Input& input) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  gif::PixelArray pixels;
   for (auto _ : state) {
+    gif::PixelArray pixels;
     platform::MemorySource source(input.file);
     if (!gif::ReadGifStream(source, gif::AsBytes(info), pixels)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(pixels.data());
@@ -45,8 +48,8 @@ void DecodeOurs(benchmark::State& state, const Input& input) {
 
 void DecodeOursFromFile(benchmark::State& state, const Input& input) {
   gif::BitmapInfo info = gif::EmptyBitmapInfo();
-  gif::PixelArray pixels;
   for (auto _ : state) {
+    gif::PixelArray pixels;
     if (!gif::ReadGifFile(input.path, gif::AsBytes(info), pixels)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(pixels.data());
   }
@@ -54,8 +57,9 @@ void DecodeOursFromFile(benchmark::State& state, const Input& input) {
 }
 
 void DecodeGiflib(benchmark::State& state, const Input& input) {
-  std::vector<std::uint8_t> pixels(input.pixels.size());
   for (auto _ : state) {
+    // Not zeroed, as ours is not: giflib writes every pixel of a whole file.
+    gif::PixelArray pixels(input.pixels.size());
     if (!testing_support::DecodeWithGiflibInto(input.file, pixels)) state.SkipWithError("giflib failed");
     benchmark::DoNotOptimize(pixels.data());
   }
