@@ -206,5 +206,58 @@ TEST(DamagedStreams, EveryLoopGivesThePixelsOfThePlainDecoder) {
   }
 }
 
+// A full table stores nothing more and decoding goes on with it until a clear code: on each
+// loop, with strings of every length (those of the table's first codes, its newest and
+// longest, root codes) and codes that run over row ends.
+TEST(DamagedStreams, AFullTableGoesOnUntilAClearCodeOnEveryLoop) {
+  struct Case {
+    const char* reason;
+    Before before;
+  };
+  const Case cases[] = {
+      {"long strings: the loop of strings", Before::kLongStrings},
+      {"short strings: the loop of strings", Before::kShortStrings},
+      {"root codes: the loop of noise", Before::kRootCodes},
+  };
+  unsigned seed = 100;
+  for (const Case& c : cases) {
+    for (const int width : {7, 250}) {
+      SCOPED_TRACE(std::string(c.reason) + ", " + std::to_string(width) + " wide");
+      std::mt19937 random(++seed);
+      StreamWriter stream(8);
+      const auto root = [&] { return static_cast<int>(random() % 256); };
+      // The first table, then one more chosen by it, each filled to 4096 entries.
+      for (int table = 0; table < 2; ++table) {
+        if (table > 0) stream.Clear();
+        if (c.before == Before::kLongStrings) {
+          LongStrings(stream, random, 1000);
+        } else {
+          stream.Put(root());
+        }
+        while (stream.Next() < 4096) {
+          const bool short_strings = c.before == Before::kShortStrings && random() % 2 == 0;
+          stream.Put(c.before == Before::kRootCodes ? root()
+                     : short_strings                ? stream.Recent(8, random)
+                                                    : stream.Recent(400, random));
+        }
+        for (int i = 0; i < 600; ++i) {
+          const int roll = static_cast<int>(random() % 4);
+          stream.Put(roll == 0 ? root() : roll == 1 ? stream.Longest() : stream.Recent(4000, random));
+        }
+      }
+      stream.Clear();
+      for (int i = 0; i < 300; ++i) stream.Put(i == 0 ? root() : stream.Recent(40, random));
+      const Bytes part = stream.ImagePart(width, 4'000'000 / width, false, true);
+      const Decoded ours = DecodeImagePart(part);
+      const testing_support::PlainDecoded plain = testing_support::PlainDecodeImagePart(part);
+      ASSERT_TRUE(ours.ok);
+      ASSERT_TRUE(plain.ok);
+      EXPECT_EQ(
+          testing_support::FirstDifference(ours.picture.rows, plain.picture.rows, static_cast<std::size_t>(width)), "");
+      EXPECT_EQ(ours.result.rows_complete, plain.rows_complete);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace codec_tests
