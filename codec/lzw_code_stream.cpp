@@ -174,10 +174,11 @@ CodeStreamDecoder::Stop CodeStreamDecoder::DecodeFull(CodeState& s) {
 
 // The start of a table. Nothing of the table itself is cleared (StringTable says why), so a
 // stream of nothing but clear codes costs as little as its size.
-void CodeStreamDecoder::ResetCodes(CodeState& s) const {
+void CodeStreamDecoder::ResetCodes(CodeState& s) {
   s.CodeWidth = static_cast<std::int32_t>(std::bit_width(static_cast<std::uint32_t>(ClearCode)));  // MinCodeSize + 1
   s.code_mask = static_cast<std::uint32_t>(BitMask[s.CodeWidth]);
   s.NextCode = ClearCode + 2;
+  aside_.code = -1;
 }
 
 // The pixels written so far, in walk order.
@@ -279,12 +280,13 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     if constexpr (kKeepsPlaces) {
       // A known string here is longer than four bytes, or has less room than four in its row.
       source = known ? (depth >= 4 ? table.Place(c) : nullptr) : s.previous_place;
+      if (!known && source == nullptr) source = PreviousAside(s);
     }
     if (source != nullptr) {
 #ifdef LUMIKETT_CHECK_COPIES
-      if (!Written(s, source, depth + 1)) std::abort();
+      if (source != table.StringBuffer.data() && !Written(s, source, depth + 1)) std::abort();
 #endif
-      CopyString(string, source, depth + 1);
+      if (source != string) CopyString(string, source, depth + 1);
       first = source[0];
     } else {
       first = table.Assemble(c, depth, string);
@@ -298,6 +300,7 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
       if constexpr (kKeepsPlaces) {
         entry_place = s.previous_place;
         s.previous_place = nullptr;
+        if constexpr (!kBeyond) KeepAside(s, string);
       }
       if (!CopyAcrossRows(s, string, length)) return Step::kEnd;
       if constexpr (kPath == Path::kFull) return NoEntry(s);
@@ -311,9 +314,26 @@ template <CodeStreamDecoder::Loop kLoop, CodeStreamDecoder::Path kPath>
     entry_place = s.previous_place;
     s.previous_place = kBeyond ? nullptr : start;
   }
-  if (s.out == s.row_end && !NextRow(s)) return Step::kEnd;
+  if (s.out == s.row_end) {
+    if constexpr (kKeepsPlaces && !kBeyond) KeepAside(s, start);
+    if (!NextRow(s)) return Step::kEnd;
+  }
   if constexpr (kPath == Path::kFull) return NoEntry(s);
   return StoreEntry<kKeepsPlaces>(s, first, entry_place);
+}
+
+// current_code's string, just written whole at `string` where previous_place cannot say so:
+// at the end of its row, or in StringBuffer after running over a row end.
+void CodeStreamDecoder::KeepAside(const CodeState& s, const std::uint8_t* string) {
+  aside_.string = string;
+  aside_.code = s.current_code;
+  aside_.NextCode = s.NextCode;
+}
+
+// The previous code's string, when KeepAside kept it as the code just before this one (one
+// entry ago, so not in an earlier table); else null.
+[[gnu::always_inline]] inline const std::uint8_t* CodeStreamDecoder::PreviousAside(const CodeState& s) const {
+  return aside_.code == s.previous_code && aside_.NextCode + 1 == s.NextCode ? aside_.string : nullptr;
 }
 
 // Whether `length` bytes at `string` lie in one row and were all written already: in a row the

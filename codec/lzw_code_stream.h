@@ -78,7 +78,7 @@ class CodeStreamDecoder {
   Stop RunLoop(CodeState& s);
   bool Rechoose(std::int64_t codes, std::int64_t position);
   bool ReadCode(CodeState& s);
-  void ResetCodes(CodeState& s) const;
+  void ResetCodes(CodeState& s);
   std::int64_t Position(const CodeState& s) const;
   bool NextRow(CodeState& s);
   template <bool kWhole>
@@ -90,6 +90,8 @@ class CodeStreamDecoder {
   Step DecodeString(CodeState& s);
   bool CopyAcrossRows(CodeState& s, const std::uint8_t* string, std::int32_t length);
   bool Written(const CodeState& s, const std::uint8_t* string, std::int32_t length) const;
+  void KeepAside(const CodeState& s, const std::uint8_t* string);
+  const std::uint8_t* PreviousAside(const CodeState& s) const;
 
   SubBlocks& blocks_;
   StringTable table_{};  // value-initialised: all entries 0, no places
@@ -100,9 +102,17 @@ class CodeStreamDecoder {
   std::int32_t height_ = 0;
   RowWalk* walk_ = nullptr;
   bool rows_complete_ = false;
-  Loop loop_ = Loop::kStrings;         // for the table being decoded
-  bool loop_guessed_ = true;           // no table before it has chosen loop_
-  std::int64_t table_start_ = 0;       // Position() at the table's first code
+  Loop loop_ = Loop::kStrings;    // for the table being decoded
+  bool loop_guessed_ = true;      // no table before it has chosen loop_
+  std::int64_t table_start_ = 0;  // Position() at the table's first code
+  // A string the loop of strings wrote whole where previous_place cannot point (the end of a
+  // row, or StringBuffer), and the code and NextCode it was written with: for the code after
+  // it, when that is not yet in the table, to copy rather than walk.
+  struct {
+    const std::uint8_t* string = nullptr;
+    std::int32_t code = -1;
+    std::int32_t NextCode = 0;
+  } aside_;
   std::uint8_t* unreached_ = nullptr;  // where decoding stopped in a row it left incomplete
   std::uint8_t* unreached_end_ = nullptr;
 };
