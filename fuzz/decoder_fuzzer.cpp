@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (i >= local && std::memcmp(&info.bmiColors[i], &before.bmiColors[i], 4) != 0) std::abort();
   }
 
-  // The loops copy strings from where they were written and walk two at a time; the plain
-  // decoder does neither.
+  // The loops copy strings from where they were written, keep their first bytes and clear
+  // nothing at a clear code; the plain decoder does none of that.
   if (std::int64_t{h.biWidth} * h.biHeight > (1 << 20)) return 0;
   const testing_support::PlainDecoded plain = testing_support::PlainDecodeImagePart({data, size});
   if (!plain.ok || plain.rows_complete != result.rows_complete) std::abort();
