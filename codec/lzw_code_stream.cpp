@@ -11,6 +11,8 @@
 namespace gif::decoding {
 namespace {
 
+constexpr std::int32_t kFullTable = 1 << kMaxCodeWidth;  // once NextCode reaches it, nothing more is stored
+
 // ClearCode or EndCode, the two control codes, in one unsigned comparison.
 constexpr bool IsControlCode(std::int32_t code, std::int32_t ClearCode) {
   return static_cast<std::uint32_t>(code - ClearCode) < 2;
@@ -112,17 +114,18 @@ template <CodeStreamDecoder::Loop kLoop>
 
 template <CodeStreamDecoder::Loop kLoop>
 [[gnu::always_inline]] inline CodeStreamDecoder::Stop CodeStreamDecoder::RunLoop(CodeState& s) {
+  // ClearCode in a register, where pixel stores cannot touch it (the loop of strings tells
+  // the control codes by their depth).
+  [[maybe_unused]] const std::int32_t clear = ClearCode;
   for (;;) {
     if (!ReadCode(s)) return Stop::kEnd;
     if constexpr (kLoop == Loop::kRoots) {
-      // ClearCode in a register, where pixel stores cannot touch it.
-      const std::int32_t clear = ClearCode;
       if (IsControlCode(s.current_code, clear)) return s.current_code == clear ? Stop::kClear : Stop::kEnd;
       if (s.current_code < clear) {
         const auto root = static_cast<std::uint8_t>(s.current_code);
         *s.out++ = root;
         if (s.out == s.row_end && !NextRow(s)) return Stop::kEnd;
-        if (StoreEntry<false>(s, root, nullptr) == Step::kFull) return Stop::kFull;
+        StoreEntry<false>(s, root, nullptr);
         continue;
       }
     }
@@ -144,15 +147,14 @@ template <CodeStreamDecoder::Loop kLoop>
 }
 
 // A full table stores nothing more, and decoding goes on with it as it is until a clear code
-// (encoders may defer theirs). Few streams have such codes, so they are decoded here, one by
-// one, and the loops need not ask before each entry whether there is room for it.
+// (encoders may defer theirs). Few streams have such codes, so the loop of strings leaves
+// them here, to be decoded one by one, and need not ask before each entry whether there is
+// room for it.
 CodeStreamDecoder::Stop CodeStreamDecoder::DecodeFull(CodeState& s) {
   for (;;) {
     if (!ReadCode(s)) return Stop::kEnd;
     if (IsControlCode(s.current_code, ClearCode)) return s.current_code == ClearCode ? Stop::kClear : Stop::kEnd;
-    const Step step = loop_ == Loop::kRoots ? DecodeString<Loop::kRoots, Path::kFull>(s)
-                                            : DecodeString<Loop::kStrings, Path::kFull>(s);
-    if (step == Step::kEnd) return Stop::kEnd;
+    if (DecodeString<Loop::kStrings, Path::kFull>(s) == Step::kEnd) return Stop::kEnd;
   }
 }
 
@@ -215,13 +217,22 @@ std::int64_t CodeStreamDecoder::Position(const CodeState& s) const {
 
 // Stores the entry that current_code makes, the previous code's string followed by `first`,
 // which lies at `place` (kWhole: with its shortcut); then current_code is the previous code.
-// The table has room: a full one is decoded by DecodeFull, which stores nothing.
+// In the loop of strings the table has room: a full one is decoded by DecodeFull, which
+// stores nothing. The loop of noise goes on with a full table itself: a test before each of
+// its entries costs it less than one for leaving the loop.
 template <bool kWhole>
 [[gnu::always_inline]] inline CodeStreamDecoder::Step CodeStreamDecoder::StoreEntry(CodeState& s, std::uint8_t first,
                                                                                     const std::uint8_t* place) {
+  if constexpr (!kWhole) {
+    if (s.NextCode == kFullTable) {
+      s.previous_code = s.current_code;
+      return Step::kOn;
+    }
+  }
   table_.Store<kWhole>(s.NextCode, s.previous_code, first, place);
   s.previous_code = s.current_code;
-  return Grow(s);
+  const Step step = Grow(s);
+  return !kWhole && step == Step::kFull ? Step::kOn : step;
 }
 
 // The codes a loop leaves aside, those beyond NextCode and strings over a row end, out of
