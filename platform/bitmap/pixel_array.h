@@ -36,19 +36,22 @@ struct DefaultInitAllocator : std::allocator<T> {
     ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
   }
 
-  // A block of a large page or more starts on a large page, so that every large page of it
-  // can be backed by one (platform::PreferLargePages): a fresh array's first touch then costs
-  // a fault every 2 MiB instead of every 4 KiB.
+  // A block of 32 MiB or more starts on a large page, so that every large page of it can be
+  // backed by one (platform::PreferLargePages): its first touch then costs a fault every 2 MiB
+  // instead of every 4 KiB. The C library maps every block that large afresh, so it pays each
+  // time; a smaller one it mostly hands back from memory already touched, which the larger,
+  // aligned request would give up for a fresh mapping.
   static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  static constexpr std::size_t kAlignedFrom = std::size_t{32} << 20;
   T* allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
-    if (bytes < kLargePage) return std::allocator<T>::allocate(count);
+    if (bytes < kAlignedFrom) return std::allocator<T>::allocate(count);
     if (count > std::allocator_traits<std::allocator<T>>::max_size(*this)) throw std::bad_array_new_length();
     return static_cast<T*>(::operator new (bytes, std::align_val_t{kLargePage}));
   }
   void deallocate(T* block, std::size_t count) noexcept {
     const std::size_t bytes = count * sizeof(T);
-    if (bytes < kLargePage) return std::allocator<T>::deallocate(block, count);
+    if (bytes < kAlignedFrom) return std::allocator<T>::deallocate(block, count);
     ::operator delete (block, std::align_val_t{kLargePage});
   }
 };
