@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScreen>
@@ -273,12 +274,22 @@ class StartAndDropTest final : public QObject {
         << "file://$/%E7%8C%AB%201.gif" << copy_or_move << "PicClip" << copy << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a missing GIF: Load GIF's failure")
         << "file://$/none.gif" << copy_or_move << "PicClip" << copy << "加载失败！" << QSize(0, 0) << 0;
+    // What most file managers offer: the window reads the file, so it answers Copy, not Link.
+    QTest::newRow("a copy, a move or a link: taken as a copy")
+        << "file://$/x.gif" << int(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) << "PicClip" << copy
+        << "加载成功！" << QSize(40, 30) << 0;
     QTest::newRow("a link only, taken as a link")
         << "file://$/x.gif" << link << "PicClip" << link << "加载成功！" << QSize(40, 30) << 0;
     // gThumb's Move and Ask reach Qt as Move alone. Taking a move would tell the file manager
-    // to delete the file; X lets the answer be Copy.
-    QTest::newRow("a move only: taken as a copy")
-        << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << copy << "加载成功！" << QSize(40, 30) << 0;
+    // to delete the file; X lets the answer be Copy. A Wayland compositor holds the answer to
+    // what the source offered, so there the drop is refused.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+      QTest::newRow("a move only: refused on Wayland")
+          << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << refused << "" << QSize(0, 0) << 0;
+    } else {
+      QTest::newRow("a move only: taken as a copy")
+          << "file://$/x.gif" << int(Qt::MoveAction) << "PicClip" << copy << "加载成功！" << QSize(40, 30) << 0;
+    }
     QTest::newRow("a move or a link: taken as a link") << "file://$/x.gif" << int(Qt::MoveAction | Qt::LinkAction)
                                                        << "PicClip" << link << "加载成功！" << QSize(40, 30) << 0;
     // Shift asks the file manager for a move, which it then proposes: still taken as a copy.
