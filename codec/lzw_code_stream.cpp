@@ -120,7 +120,7 @@ template <CodeStreamDecoder::Loop kLoop>
   for (;;) {
     if (!ReadCode(s)) return Stop::kEnd;
     if constexpr (kLoop == Loop::kRoots) {
-      if (IsControlCode(s.current_code, clear)) return s.current_code == clear ? Stop::kClear : Stop::kEnd;
+      // Root codes first: they are nearly all of the codes here, and need no other test.
       if (s.current_code < clear) {
         const auto root = static_cast<std::uint8_t>(s.current_code);
         *s.out++ = root;
@@ -128,6 +128,7 @@ template <CodeStreamDecoder::Loop kLoop>
         StoreEntry<false>(s, root, nullptr);
         continue;
       }
+      if (IsControlCode(s.current_code, clear)) return s.current_code == clear ? Stop::kClear : Stop::kEnd;
     }
     // Codes beyond NextCode come only in damaged streams.
     if (s.current_code > s.NextCode) return Stop::kAside;
