@@ -246,6 +246,9 @@ TEST(CommandLine, OfQtsMessagesOnlyTheOneThatEndsTheProgramReachesStandardError)
       ::unsetenv("QT_FATAL_WARNINGS");
       ::unsetenv("QT_FATAL_CRITICALS");
       if (row.variable) ::setenv(row.variable, "1", 1);
+      // Under a C locale Qt 6.8 warns of it as the application starts, and that warning
+      // would be the fatal one.
+      ::setenv("LC_ALL", "C.UTF-8", 1);
       app::KeepQtMessagesOffTheCommandLine();
       int argc = 1;
       char name[] = "lumikett";
