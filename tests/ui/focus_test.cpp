@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -39,6 +40,25 @@ QString KeysGoTo() {
   // compositor once the box's surface is gone.
   if (QTest::qWaitFor([&] { return KeysGoTo() == want; }, 10000)) return true;
   return ui_test::Fail("the keys go to " + KeysGoTo() + ", want " + want);
+}
+
+// A user answers a box or a dialog once it has the keys, clicking it first if need be (the
+// offscreen platform gives no dialog the keys back after its own question). Answered sooner,
+// between a Wayland compositor giving it the keys and Qt 6.8 taking note of that (a round
+// trip later), it leaves Qt with the keys nowhere, though the compositor gives them back to
+// the window.
+ModalScript::Step OnceItHasTheKeys(ModalScript::Step step) {
+  return [step = std::move(step)](QWidget* modal) {
+    const QPointer<QWidget> window(modal);
+    // Not isActiveWindow(): Qt makes a modal window the active one as it shows, before the
+    // window system has given it the keys.
+    const auto has_the_keys = [&] { return QGuiApplication::focusWindow() == window->windowHandle(); };
+    if (QGuiApplication::platformName() == "offscreen" && !has_the_keys()) window->activateWindow();
+    if (!QTest::qWaitFor([&] { return window == nullptr || has_the_keys(); }, 10000)) {
+      (void)ui_test::Fail(QString("the %1 never had the keys").arg(window->metaObject()->className()));
+    }
+    if (window != nullptr) step(window);
+  };
 }
 
 }  // namespace
@@ -85,10 +105,10 @@ class FocusTest final : public QObject {
     Message seen;
     ModalScript script;
     for (const QString& window : windows) {
-      if (window.startsWith("choose ")) script.Then(ChooseFile(fixture.Path(window.mid(7))));
-      if (window == "cancel") script.Then(Cancel());
-      if (window == "box") script.Then(Acknowledge(&seen));
-      if (window == "no") script.Then(Answer(QMessageBox::No));
+      if (window.startsWith("choose ")) script.Then(OnceItHasTheKeys(ChooseFile(fixture.Path(window.mid(7)))));
+      if (window == "cancel") script.Then(OnceItHasTheKeys(Cancel()));
+      if (window == "box") script.Then(OnceItHasTheKeys(Acknowledge(&seen)));
+      if (window == "no") script.Then(OnceItHasTheKeys(Answer(QMessageBox::No)));
     }
     if (command.startsWith("drop ")) {
       const QByteArray path = QFile::encodeName(fixture.Path(command.mid(5)));
@@ -106,7 +126,7 @@ class FocusTest final : public QObject {
     WindowFixture fixture;
     Message seen;
     ModalScript script;
-    script.Then(Acknowledge(&seen));
+    script.Then(OnceItHasTheKeys(Acknowledge(&seen)));
     QVERIFY(fixture.StartWith(fixture.Path("none.gif")));
     QVERIFY(ui_test::WentAsScripted(script));
     QCOMPARE(seen.text, QString("加载失败！"));
