@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QListView>
 #include <QTest>
 
@@ -150,16 +148,10 @@ class FileNamesTest final : public QObject {
     ModalScript script;
     script.Then([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
-      auto* model = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
-      if (model != nullptr) {
-        // The model reads a folder in the background and says when it is done; the rows
-        // it read are in by then. No QTRY_VERIFY here: a failure would return before the
-        // dialog is cancelled.
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& path) {
-          loaded = loaded || QFileInfo(path).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
-        });
-        dialog->setDirectory(folder);
-        (void)QTest::qWaitFor([&] { return loaded; }, 5000);
+      // The rows the dialog's model read are in once it has read the folder. No QTRY_VERIFY
+      // here: a failure would return before the dialog is cancelled.
+      loaded = dialog != nullptr && ui_test::ShowFolder(*dialog, folder);
+      if (loaded) {
         QListView* list = dialog->findChild<QListView*>("listView");
         for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
           shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
