@@ -11,7 +11,7 @@
 #include "platform/pictures/picture_loader.h"
 #include "tests/platform/platform_test_support.h"
 #include "tests/support/corpus.h"
-#include "tests/support/sha256.h"
+#include "tests/support/corpus_difference.h"
 
 namespace {
 
@@ -104,10 +104,9 @@ TEST(EncodeCommand, AGifKeepsItsPaletteAndIndicesExactly) {
     }
     if (!decoded.ok || decoded.width != row.width || decoded.height != row.height) {
       differing.push_back(row.path + ": not its size");
-    } else if (testing_support::Sha256Hex(decoded.indices) != row.index_sha256) {
-      differing.push_back(row.path + ": other indices");
-    } else if (testing_support::Sha256Hex(palette) != row.palette_sha256) {
-      differing.push_back(row.path + ": another palette");
+    } else if (const std::string difference = testing_support::CorpusDifference(row, decoded.indices, palette);
+               !difference.empty()) {
+      differing.push_back(row.path + ": " + difference);
     }
   }
   EXPECT_GT(pictures, 150);
