@@ -27,16 +27,6 @@ pids="$pids $!"
 pids="$pids $!"
 
 titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-# until TRIES CONDITION...: the condition polled every tenth of a second, TRIES times at most.
-until_true() {
-  tries=$1
-  shift
-  while ! "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
 both_up() { [ -n "$(titled '^Lumikett$')" ] && [ -n "$(titled '^drag source$')" ]; }
 until_true 300 both_up || fail "the viewer and the drag source did not both appear"
 viewer=$(titled '^Lumikett$')

@@ -24,14 +24,11 @@ trap 'exit 1' INT TERM
 
 # The visible windows titled "Lumikett": the main window, and any box over it.
 titled() { xdotool search --onlyvisible --name '^Lumikett$' 2>/dev/null || true; }
-wait_for() {  # wait_for COUNT: until that many are up
-  for _ in $(seq 100); do
-    [ "$(titled | grep -c .)" -eq "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "want $1 window(s) titled Lumikett, have $(titled | grep -c .)"
-}
 . "$(dirname "$0")/x_windows.sh"
+up() { [ "$(titled | grep -c .)" -eq "$1" ]; }
+wait_for() {  # wait_for COUNT: until that many are up
+  until_true 100 up "$1" || fail "want $1 window(s) titled Lumikett, have $(titled | grep -c .)"
+}
 # The centre of a window's client area, on the screen.
 centre() { echo "$(( $(field "$1" 'Absolute upper-left X') + $(field "$1" Width) / 2 ))" \
                 "$(( $(field "$1" 'Absolute upper-left Y') + $(field "$1" Height) / 2 ))"; }
@@ -58,12 +55,7 @@ shows_picture() {
   colours=$(identify -format '%k' "$screenshot")
   [ "$colours" -gt 100 ]
 }
-tries=0
-until shows_picture; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "the screenshot has $colours colours: no picture shown"
-  sleep 0.1
-done
+until_true 100 shows_picture || fail "the screenshot has $colours colours: no picture shown"
 echo "FILE start: ${width}x${height}, screenshot $screenshot with $colours colours"
 stop
 

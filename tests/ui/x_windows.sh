@@ -2,6 +2,18 @@
 # after a fail() of the sourcing script's own.
 field() { xwininfo -id "$1" | sed -n "s/^ *$2: *//p"; }
 
+# until_true TRIES CONDITION...: the condition polled every tenth of a second, TRIES times
+# at most; false if it never held.
+until_true() {
+  tries=$1
+  shift
+  while ! "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
 # settle ID: until the window has kept its place and size for a second. The window sizes
 # itself once it is shown and the window manager may move it after framing it; on a loaded
 # machine either can come well after the window appears.
